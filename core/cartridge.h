@@ -1,0 +1,70 @@
+// The cartridge record and its loading from an iNES image, and the power-on
+// layout of its banks into the memory images.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Cartridge record. Every reader tests g_romLoaded first.
+extern uint8_t* g_romImage;
+extern uint32_t g_romImageSize;
+extern int32_t g_prgBankCount;
+extern int32_t g_chrBankCount;
+extern int32_t g_mapperNumber;
+extern int32_t g_mirroring;
+extern int32_t g_batteryRam;
+extern int32_t g_trainer;
+extern int32_t g_fourScreenVram;
+extern char* g_romFileName;
+extern int32_t g_romLoaded;
+
+constexpr int INES_HEADER_SIZE = 16;
+constexpr int INES_TRAINER_SIZE = 512;
+constexpr uint32_t PRG_BANK_SIZE = 16384;
+constexpr uint32_t CHR_BANK_SIZE = 8192;
+
+enum class LoadResult {
+    Loaded,
+    CannotOpen,
+    TooShort,      // shorter than the 16-byte header
+    NotInes,       // wrong magic
+    NoPrgRom,      // header announces no PRG-ROM bank
+    OutOfMemory,
+};
+
+// A one-line reason for a refused file ("not an iNES image", ...).
+const char* LoadResultText(LoadResult result);
+
+// The mapper-number rule of the header: (byte7 & $F0) | (byte6 >> 4), falling
+// back to the low nibble alone above 34.
+int32_t MapperNumberFromHeader(uint8_t byte6, uint8_t byte7);
+
+class CCartridgeWindow {
+public:
+    CCartridgeWindow();
+    virtual ~CCartridgeWindow();
+
+    // The OPEN ROM IMAGE command: dialog, read, layout and reset (uses the
+    // platform shell for the dialog, the busy cursor and the repaints).
+    void LoadRomImage();
+
+    // Reads the file at `path` into the cartridge record (the steps after the
+    // dialog); on success lays it out and sets g_romLoaded. Does not reset the
+    // CPU. `displayName` is the name shown on the panel.
+    LoadResult LoadRomFile(const std::string& path, const std::string& displayName);
+
+    // Power-on layout of the banks for the cartridge's mapper.
+    void LayoutCartridge();
+
+    // The eight panel lines, label and value, as the panel draws them.
+    struct PanelLine {
+        std::string label;  // red part, ends with the space
+        std::string value;  // white part
+    };
+    static PanelLine FormatPanelLine(int line);
+
+    // Deletes the image and the file name (FREE ROM IMAGE and program end).
+    static void FreeRomImage();
+};
+
+extern CCartridgeWindow* g_cartridgeWindow;

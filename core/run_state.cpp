@@ -1,0 +1,60 @@
+#include "core/run_state.h"
+
+CRunControl g_runControl;
+
+void CRunControl::SetRunState(int32_t value)
+{
+    std::unique_lock<std::mutex> lock(mutex);
+    g_running.store(value, std::memory_order_relaxed);
+    changed.notify_all();
+    if (value != 1) changed.wait(lock, [this] { return !inFrameLoop; });
+}
+
+void CRunControl::EmulationThreadProc(CMachine& machine)
+{
+    std::unique_lock<std::mutex> lock(mutex);
+    for (;;) {
+        changed.wait(lock, [this] { return quit || g_running.load(std::memory_order_relaxed) == 1; });
+        if (quit) return;
+        inFrameLoop = true;
+        lock.unlock();
+        machine.RunFrames();
+        lock.lock();
+        inFrameLoop = false;
+        changed.notify_all();
+    }
+}
+
+void CRunControl::Shutdown()
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        quit = true;
+    }
+    changed.notify_all();
+}
+
+void CRunControl::SleepUntil(std::chrono::steady_clock::time_point deadline)
+{
+    std::unique_lock<std::mutex> lock(mutex);
+    changed.wait_until(lock, deadline,
+                       [this] { return quit || g_running.load(std::memory_order_relaxed) != 1; });
+}
+
+bool CRunControl::InFrameLoop()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return inFrameLoop;
+}
+
+void CFramePacer::FrameShown()
+{
+    using clock = std::chrono::steady_clock;
+    const auto period = std::chrono::duration_cast<clock::duration>(
+        std::chrono::duration<double>(1.0 / FRAMES_PER_SECOND));
+    const auto now = clock::now();
+    // After a pause or a slow frame, start counting afresh instead of racing.
+    if (next < now - period * 2) next = now;
+    next += period;
+    g_runControl.SleepUntil(next);
+}

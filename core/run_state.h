@@ -1,0 +1,47 @@
+// The hand-off of the machine between the UI thread and the emulation thread.
+// Whoever changes g_running goes through here, so that a stop returns only once
+// the frame loop has really been left, and the waiting thread uses no processor.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+
+#include "core/machine.h"
+
+class CRunControl {
+public:
+    // Stores the run state. Any value but 1 waits until the emulation thread
+    // is outside the frame loop; 1 wakes it.
+    void SetRunState(int32_t value);
+
+    // Body of the emulation thread: runs the frame loop whenever the run state
+    // is 1, sleeping otherwise, until Shutdown().
+    void EmulationThreadProc(CMachine& machine);
+    void Shutdown();
+
+    // Sleeps until `deadline`, or less when the machine is being stopped.
+    void SleepUntil(std::chrono::steady_clock::time_point deadline);
+
+    // True while the emulation thread is inside the frame loop.
+    bool InFrameLoop();
+
+private:
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool inFrameLoop = false;
+    bool quit = false;
+};
+
+extern CRunControl g_runControl;
+
+// Paces the frame loop at the console's 60.0988 frames per second.
+class CFramePacer : public IFramePacer {
+public:
+    static constexpr double FRAMES_PER_SECOND = 60.0988;
+    void FrameShown() override;
+
+private:
+    std::chrono::steady_clock::time_point next{};
+};

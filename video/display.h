@@ -1,0 +1,107 @@
+// The display object: the frame buffer the scanline renderers draw into, the
+// 64-colour palette, presents, the controller words and the tone buffers.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/platform.h"
+
+constexpr int FRAME_WIDTH = 272;   // 256 visible pixels plus the right margin
+constexpr int FRAME_HEIGHT = 240;
+constexpr int VISIBLE_WIDTH = 256;
+
+constexpr uint32_t TONE_CLOCK = 3579545;
+constexpr uint32_t TONE_RATE = 21477;
+
+// Controller bits of padState1 / padState2.
+constexpr uint32_t PAD_A = 0x01;
+constexpr uint32_t PAD_B = 0x02;
+constexpr uint32_t PAD_SELECT = 0x04;
+constexpr uint32_t PAD_START = 0x08;
+constexpr uint32_t PAD_UP = 0x10;
+constexpr uint32_t PAD_DOWN = 0x20;
+constexpr uint32_t PAD_LEFT = 0x40;
+constexpr uint32_t PAD_RIGHT = 0x80;
+constexpr uint32_t PAD2_MARKER = 0x40000;
+constexpr uint32_t PAD1_MARKER = 0x80000;
+
+// Virtual-key codes the controller handlers take.
+constexpr uint32_t VK_LEFT = 0x25;
+constexpr uint32_t VK_UP = 0x26;
+constexpr uint32_t VK_RIGHT = 0x27;
+constexpr uint32_t VK_DOWN = 0x28;
+constexpr uint32_t VK_OEM_PLUS = 0xBB;
+constexpr uint32_t VK_OEM_COMMA = 0xBC;
+constexpr uint32_t VK_OEM_MINUS = 0xBD;
+constexpr uint32_t VK_OEM_PERIOD = 0xBE;
+
+// NES colour number -> RGB, 0xRRGGBB.
+extern const uint32_t NES_RGB[64];
+// NES colour number -> display pixel, built by BuildPalette.
+extern uint16_t g_nesPalette[64];
+
+class CDisplayWindow {
+public:
+    CDisplayWindow();
+    virtual ~CDisplayWindow();
+
+    // Picture and sound objects and the frame buffer, through the installed
+    // platform services; 1 on success, 0 when a tested step fails.
+    int InitDirectX();
+    void BuildPalette();
+
+    // Copies the frame buffer into backSurface and shows it.
+    void Present();
+    // Shows backSurface as it is (the blit step of Present alone).
+    void ShowBackSurface();
+    // Fills a surface; filling backSurface fills the frame buffer as well.
+    void FillSurface(platform::Surface* surface, uint16_t value);
+
+    // Bitmap resources for the start-up animation.
+    std::unique_ptr<platform::Surface> LoadBitmapSurface(int resource, int x, int y, int width,
+                                                         int height);
+    int32_t MatchSurfaceColor(platform::Surface* surface, int32_t colour);
+    void SetSourceColorKey(platform::Surface* surface, int32_t colour);
+    void PlayStartupAnimation();
+
+    // Scanline renderers (video/background.cpp, video/sprites.cpp).
+    void RenderBackgroundLine();
+    void RenderSpriteLine();
+
+    // Controllers (video/controllers.cpp).
+    void OnKeyDown(uint32_t key, uint32_t repeatCount, uint32_t flags);
+    void OnKeyUp(uint32_t key, uint32_t repeatCount, uint32_t flags);
+    void PollJoysticks();
+
+    // Tone (video/tones.cpp).
+    void UpdateTones();
+
+    platform::Rect windowRect{3, 26, 259, 266};
+    platform::Rect clientRect{0, 0, 256, 240};
+    std::atomic<uint32_t> joystickMode{0};
+
+    platform::PixelFormat screenFormat = platform::PixelFormat::Rgb565;
+    std::unique_ptr<platform::Surface> backSurface;
+    std::unique_ptr<platform::Surface> logoSurface;
+    std::unique_ptr<platform::Surface> robotSurface;
+
+    int32_t pitchPixels = 0;
+    uint16_t* surfaceBits = nullptr;
+
+    platform::ToneBuffer* triangleBuffer = nullptr;
+    platform::ToneBuffer* square1Buffer = nullptr;
+    platform::ToneBuffer* square2Buffer = nullptr;
+
+    uint16_t* linePointer = nullptr;
+
+    std::atomic<uint32_t> padState1{0};
+    std::atomic<uint32_t> padState2{0};
+
+private:
+    std::vector<uint16_t> frameBuffer;
+};
+
+extern CDisplayWindow* g_displayWindow;

@@ -1,0 +1,47 @@
+// The desktop back end: Qt 6 Widgets for the windows, painting, dialog and
+// repaints; SDL2 for the sound card and the joysticks. The front end makes one
+// DesktopPlatform after the QApplication and before any emulation object.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/platform.h"
+
+class QWidget;
+class QKeyEvent;
+
+namespace platform {
+
+class DesktopPlatform {
+public:
+    DesktopPlatform();  // opens SDL audio and joysticks, installs the services
+    ~DesktopPlatform();
+    DesktopPlatform(const DesktopPlatform&) = delete;
+    DesktopPlatform& operator=(const DesktopPlatform&) = delete;
+
+    // The widget in which the display window's pictures appear (256 x 240 at
+    // `geometry` in the parent's coordinates). ShowSurface from any thread
+    // copies the picture under a lock and repaints this widget on the UI thread.
+    QWidget* CreateDisplayWidget(QWidget* parent, const Rect& geometry);
+
+    // Which widget stands for each WindowId in the shell's repaint requests.
+    void RegisterWindow(WindowId id, QWidget* widget);
+
+    // The folder the open-file dialog starts in.
+    void SetDialogDirectory(const std::string& folder);
+
+    // True when a sound device is playing the mixer.
+    bool AudioOpen() const;
+
+    // Qt key event to the virtual-key code the controller handlers take; 0
+    // for keys they do not know.
+    static uint32_t TranslateKey(const QKeyEvent& event);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl;
+};
+
+}  // namespace platform

@@ -49,7 +49,10 @@ inline void CMachine::ExecuteInstruction()
 {
     opcode = g_cpuMemory[g_regPC];
     g_regPC = static_cast<uint16_t>(g_regPC + 1);
-    (this->*g_operationHandlers[opcode])();
+    // Copied out first: GCC's bounds sanitizer mis-scales an indexed
+    // member-function-pointer call.
+    const Handler operation = g_operationHandlers[opcode];
+    (this->*operation)();
 }
 
 inline void CMachine::Push(uint8_t value)

@@ -32,6 +32,18 @@ enum class LoadResult {
     OutOfMemory,
 };
 
+// Copies `size` bytes from image offset `offset` to `dest`; does nothing
+// unless the whole range lies inside g_romImage.
+void CopyFromRomImage(uint8_t* dest, uint32_t offset, uint32_t size);
+
+// Called by the loader once the image is read, before the layout (the memory
+// viewer's load-time update); null until the viewer installs it.
+extern void (*g_onCartridgeLoaded)();
+
+// Allocates the image buffer; null when memory is short. Replaceable so that
+// a failed allocation can be exercised.
+extern uint8_t* (*g_allocateRomImage)(uint32_t size);
+
 // A one-line reason for a refused file ("not an iNES image", ...).
 const char* LoadResultText(LoadResult result);
 

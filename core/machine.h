@@ -64,7 +64,10 @@ extern CMachine* g_machine;
 class IFramePacer {
 public:
     virtual ~IFramePacer() = default;
+    // Right after the scanline-240 present.
     virtual void FrameShown() = 0;
+    // When the scanline counter wraps to 0: a whole frame has been run.
+    virtual void FrameWrapped() {}
 };
 
 class CMachine {
@@ -117,6 +120,9 @@ public:
     // observer called after each instruction of a whole-line step.
     IFramePacer* framePacer = nullptr;
     void (*stepObserver)() = nullptr;
+    // Called before every instruction of the frame loop when set (tracing).
+    void (*instructionObserver)(void* context) = nullptr;
+    void* instructionObserverContext = nullptr;
 
     // Mapper branch of WriteMemory (core/mappers.cpp).
     void WriteMapper(uint16_t address, uint8_t value);

@@ -15,7 +15,10 @@ void CRunControl::EmulationThreadProc(CMachine& machine)
     std::unique_lock<std::mutex> lock(mutex);
     for (;;) {
         changed.wait(lock, [this] { return quit || g_running.load(std::memory_order_relaxed) == 1; });
-        if (quit) return;
+        if (quit) {
+            quit = false;  // consumed: a later emulation thread may run again
+            return;
+        }
         inFrameLoop = true;
         lock.unlock();
         machine.RunFrames();

@@ -33,6 +33,8 @@ public:
     void Stop();
     bool Playing() const;
     size_t Size() const;
+    // A copy of the samples.
+    std::vector<uint8_t> Samples() const;
 
 private:
     friend class Mixer;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "resources/resources.h"
 
 constexpr int FRAME_WIDTH = 272;   // 256 visible pixels plus the right margin
 constexpr int FRAME_HEIGHT = 240;
@@ -96,6 +97,9 @@ public:
     platform::ToneBuffer* square2Buffer = nullptr;
 
     uint16_t* linePointer = nullptr;
+
+    // Where bitmap resources come from; tests put their own pictures here.
+    resources::Image (*loadImage)(resources::Kind, int) = &resources::LoadImage;
 
     std::atomic<uint32_t> padState1{0};
     std::atomic<uint32_t> padState2{0};

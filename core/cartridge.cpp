@@ -1,0 +1,272 @@
+// The cartridge record, the iNES loader, the power-on layout of the banks and
+// the text of the cartridge panel's lines.
+#include "core/cartridge.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "core/machine.h"
+#include "platform/platform.h"
+
+uint8_t* g_romImage = nullptr;
+uint32_t g_romImageSize = 0;
+int32_t g_prgBankCount = 0;
+int32_t g_chrBankCount = 0;
+int32_t g_mapperNumber = 0;
+int32_t g_mirroring = 0;
+int32_t g_batteryRam = 0;
+int32_t g_trainer = 0;
+int32_t g_fourScreenVram = 0;
+char* g_romFileName = nullptr;
+int32_t g_romLoaded = 0;
+
+CCartridgeWindow* g_cartridgeWindow = nullptr;
+
+void (*g_onCartridgeLoaded)() = nullptr;
+
+namespace {
+
+uint8_t* AllocateWithNew(uint32_t size) { return new (std::nothrow) uint8_t[size]; }
+
+void StoreFileName(const std::string& name)
+{
+    delete[] g_romFileName;
+    g_romFileName = new char[name.size() + 1];
+    std::memcpy(g_romFileName, name.c_str(), name.size() + 1);
+}
+
+// Closes the file on every way out of the loader.
+struct FileCloser {
+    std::FILE* file;
+    ~FileCloser()
+    {
+        if (file) std::fclose(file);
+    }
+};
+
+// Reads as many of `size` bytes as the file still has; the rest read as $FF,
+// the value a byte-wise read past the end stores.
+void ReadOrFill(std::FILE* file, uint8_t* dest, size_t size)
+{
+    const size_t got = std::fread(dest, 1, size, file);
+    if (got < size) std::memset(dest + got, 0xFF, size - got);
+}
+
+const char* const PANEL_LABELS[8] = {
+    "Filename........................................",
+    "iNES Memory Mapper..............................",
+    "PRG-ROM Banks (16k).............................",
+    "CHR-RAM Banks (8k)..............................",
+    "Mirroring.......................................",
+    "Battery RAM.....................................",
+    "512-Byte Trainer................................",
+    "Four-Screen VRAM................................",
+};
+
+constexpr size_t MAX_SHOWN_NAME = 30;
+constexpr size_t CUT_NAME = 27;
+
+const char* YesNo(int32_t flag) { return flag == 1 ? "Yes" : "No"; }
+
+}  // namespace
+
+uint8_t* (*g_allocateRomImage)(uint32_t size) = AllocateWithNew;
+
+void CopyFromRomImage(uint8_t* dest, uint32_t offset, uint32_t size)
+{
+    if (!g_romImage || offset > g_romImageSize || size > g_romImageSize - offset) return;
+    std::memcpy(dest, g_romImage + offset, size);
+}
+
+const char* LoadResultText(LoadResult result)
+{
+    switch (result) {
+    case LoadResult::Loaded: return "loaded";
+    case LoadResult::CannotOpen: return "cannot open";
+    case LoadResult::TooShort: return "too short";
+    case LoadResult::NotInes: return "not an iNES image";
+    case LoadResult::NoPrgRom: return "no PRG-ROM";
+    case LoadResult::OutOfMemory: return "out of memory";
+    }
+    return "";
+}
+
+int32_t MapperNumberFromHeader(uint8_t byte6, uint8_t byte7)
+{
+    const int32_t mapper = (byte7 & 0xF0) | (byte6 >> 4);
+    return mapper > 34 ? byte6 >> 4 : mapper;
+}
+
+CCartridgeWindow::CCartridgeWindow() { g_romLoaded = 0; }
+
+CCartridgeWindow::~CCartridgeWindow()
+{
+    delete[] g_romFileName;
+    g_romFileName = nullptr;
+}
+
+void CCartridgeWindow::LoadRomImage()
+{
+    platform::Shell& shell = *platform::Get().shell;
+    const platform::Rect consolePicture{294, 188, 388, 232};
+
+    // The machine is stopped whenever this command is offered, so the run
+    // state is stored directly; 2 shows the console with its lid open.
+    const int32_t savedRunning = g_running.load();
+    g_running.store(2);
+    shell.RequestRepaint(platform::WindowId::Main, consolePicture);
+
+    std::string path;
+    std::string name;
+    if (shell.OpenFileDialog("Tarvel - Please Select ROM Image:", "NES ROM Image (*.nes)|*.nes||",
+                             "*.nes", path, name)) {
+        shell.RepaintNow(platform::WindowId::Main);
+        shell.SetBusyCursor(true);
+        LoadRomFile(path, name);
+        shell.SetBusyCursor(false);
+    }
+
+    g_running.store(savedRunning);
+    g_machine->Reset();
+    shell.RequestRepaint(platform::WindowId::Main, consolePicture);
+    shell.RequestRepaint(platform::WindowId::Memory);
+    shell.RequestRepaint(platform::WindowId::Registers);
+    shell.RequestRepaint(platform::WindowId::Cartridge);
+}
+
+LoadResult CCartridgeWindow::LoadRomFile(const std::string& path, const std::string& displayName)
+{
+    // A refused file is named (hidden while nothing is loaded), but it never
+    // renames an image that stays loaded.
+    const bool keepName = g_romLoaded == 1;
+    if (!keepName) StoreFileName(displayName);
+
+    FileCloser closer{std::fopen(path.c_str(), "rb")};
+    if (!closer.file) return LoadResult::CannotOpen;
+
+    uint8_t header[INES_HEADER_SIZE];
+    if (std::fread(header, 1, INES_HEADER_SIZE, closer.file) < size_t(INES_HEADER_SIZE)) {
+        return LoadResult::TooShort;
+    }
+    if (std::memcmp(header, "NES\x1A", 4) != 0) return LoadResult::NotInes;
+    // Nothing could run without a PRG bank: the layout copies from it.
+    if (header[4] == 0) return LoadResult::NoPrgRom;
+
+    const int32_t prgCount = header[4];
+    const int32_t chrCount = header[5];
+    const uint32_t size = uint32_t(2 * prgCount + chrCount) * 8192;
+    uint8_t* image = g_allocateRomImage(size);
+    if (!image) return LoadResult::OutOfMemory;
+
+    // The trainer would land at $7000, which the layout clears; it is skipped.
+    if (header[6] & 0x04) {
+        uint8_t trainer[INES_TRAINER_SIZE];
+        ReadOrFill(closer.file, trainer, sizeof trainer);
+    }
+    ReadOrFill(closer.file, image, size);
+
+    // Only an accepted file replaces the record.
+    delete[] g_romImage;
+    g_romImage = image;
+    g_romImageSize = size;
+    g_prgBankCount = prgCount;
+    g_chrBankCount = chrCount;
+    g_mirroring = header[6] & 0x01;
+    g_batteryRam = (header[6] >> 1) & 0x01;
+    g_trainer = (header[6] >> 2) & 0x01;
+    g_fourScreenVram = (header[6] >> 3) & 0x01;
+    g_mapperNumber = MapperNumberFromHeader(header[6], header[7]);
+    if (keepName) StoreFileName(displayName);
+
+    if (g_onCartridgeLoaded) g_onCartridgeLoaded();
+    LayoutCartridge();
+    g_romLoaded = 1;
+    return LoadResult::Loaded;
+}
+
+void CCartridgeWindow::LayoutCartridge()
+{
+    const uint32_t prgPart = g_prgBankCount > 0 ? uint32_t(g_prgBankCount) * PRG_BANK_SIZE : 0;
+    const uint32_t lastPrg = prgPart >= PRG_BANK_SIZE ? prgPart - PRG_BANK_SIZE : 0;
+    const bool hasChr = g_chrBankCount > 0;
+
+    g_mirrorXor = g_mirroring ? 0x800 : 0x400;
+    std::memset(g_cpuMemory, 0, 0x8000);
+
+    if (g_prgBankCount == 1) {
+        CopyFromRomImage(g_cpuMemory + 0xC000, 0, PRG_BANK_SIZE);
+    } else if (g_prgBankCount >= 2) {
+        CopyFromRomImage(g_cpuMemory + 0x8000, 0, 2 * PRG_BANK_SIZE);
+    }
+    if (hasChr) CopyFromRomImage(g_ppuMemory, prgPart, CHR_BANK_SIZE);
+
+    CMachine& machine = *g_machine;
+    switch (g_mapperNumber) {
+    case 1:
+        if (prgPart) CopyFromRomImage(g_cpuMemory + 0xC000, lastPrg, PRG_BANK_SIZE);
+        std::memset(machine.mmc1Registers, 0, sizeof machine.mmc1Registers);
+        machine.mmc1ShiftCount = 0;
+        machine.mmc1ShiftValue = 0;
+        break;
+    case 2:
+        if (prgPart) {
+            CopyFromRomImage(g_cpuMemory + 0x8000, 0, PRG_BANK_SIZE);
+            CopyFromRomImage(g_cpuMemory + 0xC000, lastPrg, PRG_BANK_SIZE);
+        }
+        break;
+    case 3:
+        if (hasChr) CopyFromRomImage(g_ppuMemory, prgPart, CHR_BANK_SIZE);
+        break;
+    case 4:
+        if (prgPart) CopyFromRomImage(g_cpuMemory + 0xC000, lastPrg, PRG_BANK_SIZE);
+        if (hasChr) CopyFromRomImage(g_ppuMemory, prgPart, CHR_BANK_SIZE);
+        machine.mmc3IrqEnabled = 0;
+        machine.mmc3IrqCounter = 0;
+        machine.mmc3IrqLatch = 0;
+        break;
+    default:
+        break;
+    }
+}
+
+CCartridgeWindow::PanelLine CCartridgeWindow::FormatPanelLine(int line)
+{
+    PanelLine result;
+    if (line < 0 || line >= 8) return result;
+
+    const bool loaded = g_romLoaded == 1;
+    if (loaded) {
+        switch (line) {
+        case 0:
+            result.value = g_romFileName ? g_romFileName : "";
+            if (result.value.size() > MAX_SHOWN_NAME) {
+                result.value = result.value.substr(0, CUT_NAME) + "...";
+            }
+            break;
+        case 1: result.value = std::to_string(g_mapperNumber); break;
+        case 2: result.value = std::to_string(g_prgBankCount); break;
+        case 3: result.value = std::to_string(g_chrBankCount); break;
+        case 4: result.value = g_mirroring == 0 ? "Horizontal" : "Vertical"; break;
+        case 5: result.value = YesNo(g_batteryRam); break;
+        case 6: result.value = YesNo(g_trainer); break;
+        case 7: result.value = YesNo(g_fourScreenVram); break;
+        }
+    }
+
+    // The dot leader gives up one character for each character of the value.
+    const std::string label = PANEL_LABELS[line];
+    long keep = 47 - long(result.value.size()) + (loaded ? 0 : 1);
+    if (keep < 0) keep = 0;
+    result.label = label.substr(0, size_t(keep)) + " ";
+    return result;
+}
+
+void CCartridgeWindow::FreeRomImage()
+{
+    g_romLoaded = 0;
+    delete[] g_romImage;
+    g_romImage = nullptr;
+    delete[] g_romFileName;
+    g_romFileName = nullptr;
+}

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Tarvel developer entry point.
+#   ./dev.sh run   set everything up, build, and start the program
+#   ./dev.sh test  set everything up, build, and pass every test
+set -euo pipefail
+cd "$(dirname "$0")"
+ROOT=$(pwd)
+JOBS=$(nproc 2>/dev/null || echo 2)
+
+PACKAGES=(build-essential cmake pkg-config python3 libgtest-dev libbenchmark-dev
+          qt6-base-dev libsdl2-dev cc65 fonts-liberation2
+          xvfb xdotool imagemagick sox openbox x11-utils
+          clang-14 libfuzzer-14-dev libclang-rt-14-dev)
+
+setup() {
+    local missing=()
+    for p in "${PACKAGES[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    done
+    if ((${#missing[@]})); then
+        if [[ $(id -u) -eq 0 ]]; then
+            echo "Installing: ${missing[*]}"
+            apt-get update -qq
+            DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+        else
+            echo "Missing packages. Run:" >&2
+            echo "  sudo apt-get update && sudo apt-get install -y ${missing[*]}" >&2
+            exit 1
+        fi
+    fi
+}
+
+build() {  # build DIR [cmake options...]
+    local dir=$1; shift
+    cmake -S "$ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
+    cmake --build "$dir" -j"$JOBS"
+}
+
+case "${1:-}" in
+run)
+    setup
+    build build/release
+    if [[ -x build/release/frontend/tarvel ]]; then
+        exec build/release/frontend/tarvel
+    fi
+    # Without the desktop program, play the demo headless into a picture.
+    build/release/tools/tarvel-headless build/release/cartridges/demo.nes --frames 600 --png demo.png
+    echo "wrote demo.png"
+    ;;
+test)
+    setup
+    build build/release
+    (cd build/release && ctest --output-on-failure -j"$JOBS")
+    echo "== unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+    build build/asan -DTARVEL_DESKTOP=OFF -DTARVEL_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DTARVEL_SANITIZE=address,undefined
+    (cd build/asan && ctest --output-on-failure -j"$JOBS" -L unit)
+    echo "== unit tests under ThreadSanitizer"
+    build build/tsan -DTARVEL_DESKTOP=OFF -DTARVEL_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DTARVEL_SANITIZE=thread
+    (cd build/tsan && ctest --output-on-failure -j"$JOBS" -L unit)
+    if [[ -x tests/e2e/run_e2e.sh && -x build/release/frontend/tarvel ]]; then
+        echo "== end-to-end under Xvfb"
+        tests/e2e/run_e2e.sh build/release
+    fi
+    echo "all tests passed"
+    ;;
+*)
+    echo "usage: $0 run|test" >&2
+    exit 2
+    ;;
+esac

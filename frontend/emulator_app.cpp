@@ -1,0 +1,97 @@
+#include "frontend/emulator_app.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QWindow>
+
+#include "core/cartridge.h"
+#include "core/machine.h"
+#include "core/run_state.h"
+#include "frontend/custom_button.h"
+#include "frontend/main_window.h"
+#include "platform/desktop/desktop.h"
+#include "video/display.h"
+
+namespace {
+
+// Bit 30 of a key message's flags: the key was already down (auto-repeat).
+constexpr uint32_t KEY_WAS_DOWN = 1u << 30;
+
+}  // namespace
+
+CEmulatorApp::CEmulatorApp(int& argc, char** argv) : QApplication(argc, argv)
+{
+    setApplicationName(QStringLiteral("Tarvel"));
+    installEventFilter(this);
+}
+
+CEmulatorApp::~CEmulatorApp() { ExitInstance(); }
+
+QString CEmulatorApp::DemoFolder()
+{
+    const QDir program(applicationDirPath());
+    for (const QString& folder : {QStringLiteral("../share/tarvel"), QStringLiteral("../cartridges")}) {
+        const QString path = QDir::cleanPath(program.filePath(folder));
+        if (QFileInfo::exists(path + QStringLiteral("/demo.nes"))) return path;
+    }
+    return {};
+}
+
+bool CEmulatorApp::InitInstance()
+{
+    // The platform has no socket layer to start; the rest is the usual order.
+    desktop = std::make_unique<platform::DesktopPlatform>();
+    const QString demo = DemoFolder();
+    if (!demo.isEmpty()) desktop->SetDialogDirectory(demo.toStdString());
+
+    g_mainWindow = new CMainWindow();
+    return g_mainWindow->Create(*desktop);
+}
+
+void CEmulatorApp::ExitInstance()
+{
+    if (g_mainWindow) {
+        g_mainWindow->StopThreads();
+        delete g_mainWindow;
+        g_mainWindow = nullptr;
+    }
+    // The buttons went with the window; the timer object was its child.
+    g_buttonTimerWindow = nullptr;
+    delete g_machine;
+    g_machine = nullptr;
+    delete g_cartridgeWindow;
+    g_cartridgeWindow = nullptr;
+    CCartridgeWindow::FreeRomImage();
+    delete g_displayWindow;
+    g_displayWindow = nullptr;
+    if (g_cpuMemory) FreeMachineImages();
+    desktop.reset();
+}
+
+bool CEmulatorApp::PreTranslateMessage(QObject* target, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
+    // Every key event of a window passes its QWindow exactly once, before it
+    // goes to the focused widget (a button, the dialog, the display).
+    if (!target->isWindowType()) return false;
+    CDisplayWindow* display = g_displayWindow;
+    if (!display) return false;
+
+    const auto& key = static_cast<const QKeyEvent&>(*event);
+    const uint32_t code = platform::DesktopPlatform::TranslateKey(key);
+    if (type == QEvent::KeyPress) {
+        display->OnKeyDown(code, 1, key.isAutoRepeat() ? KEY_WAS_DOWN : 0);
+    } else if (!key.isAutoRepeat()) {
+        // An auto-repeat comes as a release and a press; only the press counts.
+        display->OnKeyUp(code, 1, 0);
+    }
+    return false;
+}
+
+bool CEmulatorApp::eventFilter(QObject* watched, QEvent* event)
+{
+    PreTranslateMessage(watched, event);
+    return QApplication::eventFilter(watched, event);
+}

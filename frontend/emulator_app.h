@@ -1,0 +1,39 @@
+// The application object: start-up, the hand-off of every key to the
+// controllers, and the orderly end.
+#pragma once
+
+#include <QApplication>
+
+#include <memory>
+
+namespace platform {
+class DesktopPlatform;
+}
+
+class CEmulatorApp : public QApplication {
+    Q_OBJECT
+
+public:
+    CEmulatorApp(int& argc, char** argv);
+    ~CEmulatorApp() override;
+
+    // Makes the platform, the main window and everything in it; false when
+    // the program cannot run.
+    bool InitInstance();
+    // Stops the machine, joins the threads and frees everything.
+    void ExitInstance();
+
+    // Sees every event before it is dispatched: key presses and releases,
+    // wherever they go, also reach the controllers. Never swallows one.
+    bool PreTranslateMessage(QObject* target, QEvent* event);
+
+    // The folder holding the demo cartridge, next to the program (installed
+    // or in the build tree); empty when there is none.
+    static QString DemoFolder();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::unique_ptr<platform::DesktopPlatform> desktop;
+};

@@ -1,0 +1,401 @@
+#include "frontend/main_window.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScreen>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+
+#include "core/cartridge.h"
+#include "core/machine.h"
+#include "frontend/cartridge_panel.h"
+#include "frontend/custom_button.h"
+#include "frontend/mono_font.h"
+#include "platform/desktop/desktop.h"
+#include "resources/resources.h"
+#include "video/display.h"
+
+CMainWindow* g_mainWindow = nullptr;
+int32_t g_memoryRegion = 0;
+int32_t g_registerPage = 0;
+
+namespace {
+
+constexpr int CLIENT_WIDTH = CMainWindow::WINDOW_WIDTH - 2 * CMainWindow::FRAME_WIDTH;
+constexpr int CLIENT_HEIGHT = CMainWindow::WINDOW_HEIGHT - 2 * CMainWindow::FRAME_WIDTH;
+
+// The power light of the console picture, repainted on run-state changes.
+const QRect POWER_LIGHT(QPoint(300, 219), QPoint(314, 229));
+// Where the memory viewer and the register viewer share their place.
+const QRect VIEWER_RECT(QPoint(260, 288), QPoint(624, 444));
+const platform::Rect DISPLAY_RECT{3, 26, 259, 266};
+
+constexpr auto STARTUP_DELAY = std::chrono::milliseconds(300);
+
+struct ButtonSpec {
+    int id;
+    int clip;
+    int x;
+    int y;
+    int width;
+    int height;
+    bool latching;
+};
+
+// In the order of their creation.
+constexpr ButtonSpec BUTTONS[] = {
+    {ID_POWER, 147, 266, 240, 62, 18, true},
+    {ID_RESET, 148, 341, 240, 62, 18, false},
+    {ID_OPEN_ROM, 150, 420, 180, 120, 18, false},
+    {ID_FREE_ROM, 169, 420, 210, 120, 18, false},
+    {ID_CONFIGURATION, 152, 420, 240, 120, 18, false},
+    {ID_ABOUT, 153, 553, 180, 62, 18, false},
+    {ID_HELP, 154, 553, 210, 62, 18, false},
+    {ID_EXIT, 156, 553, 240, 62, 18, false},
+    {ID_MEMORY_ROM, 164, 18, 323, 62, 18, true},
+    {ID_MEMORY_CPU, 158, 93, 306, 62, 18, true},
+    {ID_MEMORY_PPU, 159, 93, 336, 62, 18, true},
+    {ID_MEMORY_SPRITE, 163, 168, 323, 62, 18, true},
+    {ID_REGISTERS_SOUND, 160, 18, 405, 62, 18, true},
+    {ID_REGISTERS_CPU, 158, 93, 388, 62, 18, true},
+    {ID_REGISTERS_PPU, 159, 93, 418, 62, 18, true},
+    {ID_REGISTERS_JOYPAD, 162, 168, 405, 62, 18, true},
+};
+
+// The client area: every child sits in its coordinates, and its paint is the
+// main window's.
+class CClientArea : public QWidget {
+public:
+    CClientArea(CMainWindow* owner) : QWidget(owner), owner(owner)
+    {
+        setGeometry(CMainWindow::FRAME_WIDTH, CMainWindow::FRAME_WIDTH, CLIENT_WIDTH, CLIENT_HEIGHT);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QPainter painter(this);
+        owner->PaintClient(painter, event->rect());
+    }
+
+private:
+    CMainWindow* owner;
+};
+
+// Stands in for a viewer that is not built yet: black, at the viewers' place.
+QWidget* MakeViewerPlaceholder(QWidget* parent, const QString& title)
+{
+    auto* widget = new QWidget(parent);
+    widget->setWindowTitle(title);
+    widget->setObjectName(title);
+    widget->setGeometry(VIEWER_RECT);
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+    return widget;
+}
+
+QImage ToQImage(const resources::Image& image)
+{
+    QImage result(image.width, image.height, QImage::Format_RGB32);
+    for (int y = 0; y < image.height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(result.scanLine(y));
+        for (int x = 0; x < image.width; ++x) line[x] = 0xFF000000u | image.At(x, y);
+    }
+    return result;
+}
+
+}  // namespace
+
+CMainWindow::CMainWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
+{
+    if (!g_monoFont) g_monoFont = CreateMonoFont();
+    sizeMode = 0;
+}
+
+CMainWindow::~CMainWindow()
+{
+    StopThreads();
+    delete g_monoFont;
+    g_monoFont = nullptr;
+}
+
+bool CMainWindow::Create(platform::DesktopPlatform& platform)
+{
+    setWindowTitle(QStringLiteral("Tarvel"));
+    setFixedSize(WINDOW_WIDTH, WINDOW_HEIGHT);
+    const resources::Image icon = resources::LoadImage(resources::Kind::Icon, 128);
+    if (icon.width > 0) setWindowIcon(QIcon(QPixmap::fromImage(ToQImage(icon))));
+    client = new CClientArea(this);
+
+    // The objects, in this order.
+    g_displayWindow = new CDisplayWindow();
+    g_buttonTimerWindow = new CButtonTimerWindow();
+    g_cartridgeWindow = new CCartridgeWindow();
+    g_machine = new CMachine();
+    g_machine->framePacer = &framePacer;
+    AllocateMachineImages();  // the memory viewer's share of start-up
+
+    // The child windows, in this order.
+    cartridgePanel = new CCartridgePanel(client);
+    memoryWindow = MakeViewerPlaceholder(client, QStringLiteral("Tarvel Memory Window"));
+    registersWindow = MakeViewerPlaceholder(client, QStringLiteral("Tarvel Registers Window"));
+    registersWindow->hide();
+    displayWidget = platform.CreateDisplayWidget(client, DISPLAY_RECT);
+    // The picture covers its area: nothing beneath it needs painting.
+    if (displayWidget) displayWidget->setAttribute(Qt::WA_OpaquePaintEvent);
+    g_displayWindow->InitDirectX();  // a silent machine still plays
+    platform.RegisterWindow(platform::WindowId::Main, client);
+    platform.RegisterWindow(platform::WindowId::Cartridge, cartridgePanel);
+    platform.RegisterWindow(platform::WindowId::Memory, memoryWindow);
+    platform.RegisterWindow(platform::WindowId::Registers, registersWindow);
+
+    for (const ButtonSpec& spec : BUTTONS) {
+        g_buttonTimerWindow->AddButton(client, spec.clip, spec.x, spec.y, spec.width, spec.height,
+                                       spec.id, spec.latching);
+        const int id = spec.id;
+        connect(Button(id), &QAbstractButton::clicked, this, [this, id] { OnCommand(id); });
+    }
+
+    Button(ID_MEMORY_ROM)->SetLatched(true);
+    for (int id : {ID_OPEN_ROM, ID_POWER, ID_RESET, ID_FREE_ROM}) EnableButton(id, false);
+
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame(QPoint(0, 0), size());
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    show();
+
+    emulationThread = std::thread([] {
+        // Below normal, so the windows stay responsive while a game runs.
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 1);
+        g_runControl.EmulationThreadProc(*g_machine);
+    });
+    StartStartupThread();
+    return true;
+}
+
+void CMainWindow::StopThreads()
+{
+    // Joined rather than left to die with the process: the windows and the
+    // machine they use are freed after this.
+    if (!emulationThread.joinable() && !startupThread.joinable()) return;
+    g_runControl.SetRunState(0);
+    g_runControl.Shutdown();
+    if (emulationThread.joinable()) emulationThread.join();
+    if (startupThread.joinable()) startupThread.join();
+}
+
+CCustomButton* CMainWindow::Button(int id) const
+{
+    return g_buttonTimerWindow ? g_buttonTimerWindow->Find(id) : nullptr;
+}
+
+void CMainWindow::EnableButton(int id, bool enabled)
+{
+    if (CCustomButton* button = Button(id)) button->setEnabled(enabled);
+}
+
+void CMainWindow::PostEnableButton(int id, bool enabled)
+{
+    // The change itself crosses under a std::mutex; the queued call by name
+    // carries no data, only the wake-up.
+    {
+        std::lock_guard<std::mutex> lock(postedMutex);
+        postedChanges.emplace_back(id, enabled);
+    }
+    QMetaObject::invokeMethod(this, "ApplyPostedButtonChanges", Qt::QueuedConnection);
+}
+
+void CMainWindow::ApplyPostedButtonChanges()
+{
+    std::vector<std::pair<int, bool>> changes;
+    {
+        std::lock_guard<std::mutex> lock(postedMutex);
+        changes.swap(postedChanges);
+    }
+    for (const auto& [id, enabled] : changes) EnableButton(id, enabled);
+}
+
+void CMainWindow::StartStartupThread()
+{
+    // The previous run has ended: OPEN ROM IMAGE, which it enables last, had
+    // to be used before FREE ROM IMAGE could start a new one.
+    if (startupThread.joinable()) startupThread.join();
+    startupThread = std::thread([this] {
+        std::this_thread::sleep_for(STARTUP_DELAY);
+        PostEnableButton(ID_OPEN_ROM, false);
+        g_displayWindow->PlayStartupAnimation();
+        PostEnableButton(ID_OPEN_ROM, true);
+    });
+}
+
+int CMainWindow::FocusedId() const
+{
+    const auto* button = qobject_cast<const CCustomButton*>(focusWidget());
+    return button ? button->Id() : 0;
+}
+
+void CMainWindow::OnCommand(int notificationId)
+{
+    // The notification picks the handler; the handler reads the focus.
+    if (notificationId >= ID_POWER && notificationId <= ID_EXIT) {
+        OnCommandMain();
+    } else if (notificationId >= ID_MEMORY_ROM && notificationId <= ID_MEMORY_SPRITE) {
+        OnMemoryGroup();
+    } else if (notificationId >= ID_REGISTERS_CPU && notificationId <= ID_REGISTERS_JOYPAD) {
+        OnRegisterGroup();
+    }
+}
+
+void CMainWindow::UpdateRunControls()
+{
+    const int32_t running = g_running.load();
+    EnableButton(ID_FREE_ROM, running != 1);
+    EnableButton(ID_RESET, running == 1);
+    if (CCustomButton* power = Button(ID_POWER)) power->SetLatched(running == 1);
+    client->update(POWER_LIGHT);
+}
+
+void CMainWindow::OnCommandMain()
+{
+    CDisplayWindow& display = *g_displayWindow;
+    switch (FocusedId()) {
+    case ID_POWER:
+        if (g_romLoaded != 1) return;
+        if (g_running.load() == 1) {
+            g_runControl.SetRunState(0);
+            if (display.triangleBuffer) display.triangleBuffer->SetVolume(platform::VOLUME_SILENT);
+            display.Present();
+        } else {
+            display.FillSurface(display.backSurface.get(), 0);
+            display.Present();
+            g_cartridgeWindow->LayoutCartridge();
+            g_machine->Reset();
+            g_runControl.SetRunState(1);
+        }
+        UpdateRunControls();
+        registersWindow->update();  // the register viewer's refresh
+        break;
+    case ID_RESET:
+        if (g_romLoaded != 1) return;
+        g_runControl.SetRunState(0);
+        display.FillSurface(display.backSurface.get(), 0);
+        display.Present();
+        g_machine->Reset();
+        cartridgePanel->update();
+        memoryWindow->update();
+        registersWindow->update();
+        g_runControl.SetRunState(1);
+        break;
+    case ID_OPEN_ROM:
+        g_cartridgeWindow->LoadRomImage();
+        EnableButton(ID_OPEN_ROM, g_romLoaded == 0);
+        EnableButton(ID_POWER, g_romLoaded == 1);
+        EnableButton(ID_FREE_ROM, g_romLoaded == 1);
+        break;
+    case ID_FREE_ROM:
+        if (g_romLoaded != 1) return;
+        CCartridgeWindow::FreeRomImage();
+        ClearMachineImages();
+        g_machine->Reset();
+        cartridgePanel->update();
+        memoryWindow->update();
+        registersWindow->update();
+        StartStartupThread();
+        for (int id : {ID_POWER, ID_RESET, ID_FREE_ROM}) EnableButton(id, false);
+        break;
+    case ID_EXIT:
+        g_runControl.SetRunState(0);
+        close();
+        break;
+    default:  // CONFIGURATION, ABOUT and HELP do nothing
+        break;
+    }
+}
+
+void CMainWindow::LatchGroupButton(int id)
+{
+    for (int group = ID_MEMORY_ROM; group <= ID_REGISTERS_JOYPAD; ++group) {
+        if (CCustomButton* button = Button(group)) button->SetLatched(group == id);
+    }
+}
+
+void CMainWindow::OnMemoryGroup()
+{
+    const int id = FocusedId();
+    if (id < ID_MEMORY_ROM || id > ID_MEMORY_SPRITE) return;
+    LatchGroupButton(id);
+    registersWindow->hide();
+    g_memoryRegion = id - ID_MEMORY_ROM;
+    memoryWindow->show();
+    memoryWindow->update();
+}
+
+void CMainWindow::OnRegisterGroup()
+{
+    const int id = FocusedId();
+    if (id < ID_REGISTERS_CPU || id > ID_REGISTERS_JOYPAD) return;
+    LatchGroupButton(id);
+    memoryWindow->hide();
+    g_registerPage = id - ID_REGISTERS_CPU;
+    registersWindow->show();
+    registersWindow->update();
+}
+
+void CMainWindow::PaintClient(QPainter& painter, const QRect& area)
+{
+    painter.fillRect(area, Qt::black);
+    // The emulation thread owns the frame buffer while it runs: show only.
+    if (CDisplayWindow* display = g_displayWindow) {
+        if (g_running.load() == 1) {
+            display->ShowBackSurface();
+        } else {
+            display->Present();
+        }
+    }
+}
+
+void CMainWindow::paintEvent(QPaintEvent*)
+{
+    // A thin dialog frame (three rings) and a sunken client edge (two rings).
+    const QRgb face = 0xFFC0C0C0;
+    const QRgb light = 0xFFDFDFDF;
+    const QRgb highlight = 0xFFFFFFFF;
+    const QRgb shadow = 0xFF808080;
+    const QRgb darkShadow = 0xFF404040;
+    struct Ring {
+        QRgb topLeft;
+        QRgb bottomRight;
+    };
+    const Ring rings[FRAME_WIDTH] = {
+        {light, darkShadow}, {highlight, shadow}, {face, face}, {shadow, highlight}, {darkShadow, light},
+    };
+    QPainter painter(this);
+    QRect r = rect();
+    for (const Ring& ring : rings) {
+        painter.fillRect(r.left(), r.top(), r.width() - 1, 1, QColor(ring.topLeft));
+        painter.fillRect(r.left(), r.top(), 1, r.height() - 1, QColor(ring.topLeft));
+        painter.fillRect(r.right(), r.top(), 1, r.height(), QColor(ring.bottomRight));
+        painter.fillRect(r.left(), r.bottom(), r.width(), 1, QColor(ring.bottomRight));
+        r.adjust(1, 1, -1, -1);
+    }
+}
+
+void CMainWindow::closeEvent(QCloseEvent* event)
+{
+    // However the window closes, the machine stops before anything is freed.
+    g_runControl.SetRunState(0);
+    event->accept();
+}
+
+bool CMainWindow::focusNextPrevChild(bool) { return false; }

@@ -1,0 +1,116 @@
+// The main window: a frameless top-level window with a drawn 5-pixel frame
+// around its client area, owning every child window, the command buttons and
+// the two worker threads.
+#pragma once
+
+#include <QWidget>
+
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "core/run_state.h"
+
+namespace platform {
+class DesktopPlatform;
+}
+
+class CCartridgePanel;
+class CCustomButton;
+
+// Command ids of the sixteen buttons.
+enum CommandId : int {
+    ID_POWER = 1200,
+    ID_RESET = 1201,
+    ID_OPEN_ROM = 1202,
+    ID_FREE_ROM = 1203,
+    ID_CONFIGURATION = 1204,
+    ID_ABOUT = 1205,
+    ID_HELP = 1206,
+    ID_EXIT = 1207,
+    ID_MEMORY_ROM = 1208,
+    ID_MEMORY_CPU = 1209,
+    ID_MEMORY_PPU = 1210,
+    ID_MEMORY_SPRITE = 1211,
+    ID_REGISTERS_CPU = 1212,
+    ID_REGISTERS_PPU = 1213,
+    ID_REGISTERS_SOUND = 1214,
+    ID_REGISTERS_JOYPAD = 1215,
+};
+
+// Memory group 0-3 (ROM, CPU, PPU, SPRITE) and register group 0-3 (CPU, PPU,
+// SOUND, JOYPAD) the viewers show.
+extern int32_t g_memoryRegion;
+extern int32_t g_registerPage;
+
+class CMainWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int FRAME_WIDTH = 5;
+    static constexpr int WINDOW_WIDTH = 640;
+    static constexpr int WINDOW_HEIGHT = 460;
+
+    CMainWindow();
+    ~CMainWindow() override;
+
+    // Builds the objects, the child windows and the buttons, shows the window
+    // and starts the threads.
+    bool Create(platform::DesktopPlatform& platform);
+
+    // Stops the machine and joins both worker threads (at program end).
+    void StopThreads();
+
+    // Buttons that follow the run state.
+    void UpdateRunControls();
+
+    // Command handlers; each acts on the button that holds the focus.
+    void OnCommandMain();
+    void OnMemoryGroup();
+    void OnRegisterGroup();
+
+    // The whole client area's paint (the skin replaces the black fill).
+    virtual void PaintClient(QPainter& painter, const QRect& area);
+
+    QWidget* Client() const { return client; }
+    CCustomButton* Button(int id) const;
+    CCartridgePanel* CartridgePanel() const { return cartridgePanel; }
+    QWidget* MemoryWindow() const { return memoryWindow; }
+    QWidget* RegistersWindow() const { return registersWindow; }
+    QWidget* DisplayWidget() const { return displayWidget; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    // No keyboard moves between controls: this is no dialog.
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    void OnCommand(int notificationId);
+    int FocusedId() const;
+    void EnableButton(int id, bool enabled);
+    void LatchGroupButton(int id);
+    void StartStartupThread();
+    // A button change asked for from a worker thread, done on the UI thread.
+    void PostEnableButton(int id, bool enabled);
+    Q_INVOKABLE void ApplyPostedButtonChanges();
+
+    int32_t appActive = 0;
+    int32_t glyphArmed = 0;
+    int32_t sizeMode = 0;
+    std::thread emulationThread;
+    std::thread startupThread;
+    CFramePacer framePacer;
+    std::mutex postedMutex;
+    std::vector<std::pair<int, bool>> postedChanges;
+
+    QWidget* client = nullptr;
+    CCartridgePanel* cartridgePanel = nullptr;
+    QWidget* memoryWindow = nullptr;
+    QWidget* registersWindow = nullptr;
+    QWidget* displayWidget = nullptr;
+};
+
+extern CMainWindow* g_mainWindow;

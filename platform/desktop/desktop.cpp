@@ -1,0 +1,398 @@
+#include "platform/desktop/desktop.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCompleter>
+#include <QCursor>
+#include <QDebug>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QScreen>
+#include <QStringList>
+#include <QWidget>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/desktop/sdl_devices.h"
+#include "platform/desktop/ui_queue.h"
+
+namespace platform {
+
+namespace {
+
+using desktop::UiQueue;
+
+// The last picture shown, shared by the presenting threads and the widget.
+struct Picture {
+    std::mutex mutex;
+    int width = 0;
+    int height = 0;
+    std::vector<uint16_t> pixels;  // 5-6-5, rows `width` apart
+};
+
+class DisplayWidget final : public QWidget {
+public:
+    DisplayWidget(QWidget* parent, std::shared_ptr<Picture> picture)
+        : QWidget(parent), picture(std::move(picture))
+    {
+        // Every pixel is painted here, so the parent is never drawn beneath.
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setWindowTitle(QStringLiteral("Tarvel Direct X Window"));
+        setObjectName(QStringLiteral("displayWindow"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QPainter painter(this);
+        painter.fillRect(event->rect(), Qt::black);
+        std::lock_guard<std::mutex> guard(picture->mutex);
+        if (picture->width <= 0 || picture->height <= 0) return;
+        const QImage image(reinterpret_cast<const uchar*>(picture->pixels.data()), picture->width,
+                           picture->height, picture->width * static_cast<int>(sizeof(uint16_t)),
+                           QImage::Format_RGB16);
+        painter.drawImage(0, 0, image);
+    }
+
+private:
+    std::shared_ptr<Picture> picture;
+};
+
+// "Name (*.a)|*.a;*.b||" (the original dialog's filter) to "Name (*.a);;...".
+QString ConvertFilter(const std::string& filter)
+{
+    const QString text = QString::fromStdString(filter);
+    if (!text.contains(QLatin1Char('|'))) return text;  // already in Qt's form
+    const QStringList parts = text.split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString name = parts[i].trimmed();
+        QString patterns = parts[i + 1].trimmed();
+        if (name.isEmpty() && patterns.isEmpty()) break;
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        filters << (name.contains(QLatin1Char('(')) ? name : name + QStringLiteral(" (") + patterns + QLatin1Char(')'));
+    }
+    return filters.join(QStringLiteral(";;"));
+}
+
+// Return in the file name field opens what was typed, even while the field's
+// completion list is showing (Qt would first only close the list). A choice
+// made in the list with the arrow keys is still completed as usual.
+class ReturnOpens final : public QObject {
+public:
+    ReturnOpens(QFileDialog& dialog, QAbstractItemView& popup) : QObject(&dialog), dialog(dialog), popup(popup)
+    {
+        popup.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress) return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+        if (!popup.isVisible() || popup.currentIndex().isValid()) return false;
+        popup.hide();
+        static_cast<QDialog&>(dialog).accept();  // the file dialog checks the name
+        return true;
+    }
+
+private:
+    QFileDialog& dialog;
+    QAbstractItemView& popup;
+};
+
+// "*.nes", ".nes" or "nes" to "nes".
+QString ConvertSuffix(const std::string& extension)
+{
+    QString suffix = QString::fromStdString(extension);
+    while (suffix.startsWith(QLatin1Char('*')) || suffix.startsWith(QLatin1Char('.')))
+        suffix.remove(0, 1);
+    return suffix;
+}
+
+}  // namespace
+
+struct DesktopPlatform::Impl {
+    class Video final : public VideoDevice {
+    public:
+        explicit Video(Impl& owner) : owner(owner) {}
+        PixelFormat ScreenFormat() const override { return PixelFormat::Rgb565; }
+        void ShowSurface(Surface& surface, const Rect& source) override { owner.Show(surface, source); }
+        void WaitForVerticalBlank() override { owner.WaitForRefresh(); }
+
+    private:
+        Impl& owner;
+    };
+
+    class DesktopShell final : public Shell {
+    public:
+        explicit DesktopShell(Impl& owner) : owner(owner) {}
+        bool OpenFileDialog(const std::string& title, const std::string& filter,
+                            const std::string& defaultExtension, std::string& path,
+                            std::string& name) override
+        {
+            return owner.OpenFileDialog(title, filter, defaultExtension, path, name);
+        }
+        void SetBusyCursor(bool busy) override
+        {
+            owner.OnUi([this, busy] { owner.SetBusy(busy); });
+        }
+        void RepaintNow(WindowId window) override
+        {
+            if (UiQueue::OnUiThread()) {
+                if (QWidget* widget = owner.Find(window)) widget->repaint();
+                return;
+            }
+            RequestRepaint(window);
+        }
+        void RequestRepaint(WindowId window) override
+        {
+            owner.OnUi([this, window] {
+                if (QWidget* widget = owner.Find(window)) widget->update();
+            });
+        }
+        void RequestRepaint(WindowId window, const Rect& rect) override
+        {
+            owner.OnUi([this, window, rect] {
+                if (QWidget* widget = owner.Find(window))
+                    widget->update(QRect(rect.left, rect.top, rect.Width(), rect.Height()));
+            });
+        }
+        void DebugOutput(const char* text) override
+        {
+            QString line = QString::fromUtf8(text ? text : "");
+            while (line.endsWith(QLatin1Char('\n'))) line.chop(1);
+            qDebug().noquote() << line;
+        }
+
+    private:
+        Impl& owner;
+    };
+
+    Impl() : video(*this), shell(*this)
+    {
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            const double rate = screen->refreshRate();
+            if (rate >= 1.0 && rate <= 1000.0) refreshRate.store(rate);
+        }
+    }
+
+    // Runs `task` now on the UI thread, or queues it there from any other.
+    void OnUi(std::function<void()> task)
+    {
+        if (UiQueue::OnUiThread()) {
+            task();
+            return;
+        }
+        queue.Post(std::move(task));
+    }
+
+    QWidget* Find(WindowId window) const
+    {
+        const auto found = windows.find(window);
+        return found == windows.end() ? nullptr : found->second.data();
+    }
+
+    void Show(Surface& surface, const Rect& source)
+    {
+        const int left = std::max(source.left, 0);
+        const int top = std::max(source.top, 0);
+        const int right = std::min(source.right, surface.Width());
+        const int bottom = std::min(source.bottom, surface.Height());
+        const int width = std::max(right - left, 0);
+        const int height = std::max(bottom - top, 0);
+        {
+            Surface::Lock lock(surface);
+            std::lock_guard<std::mutex> guard(picture->mutex);
+            picture->width = width;
+            picture->height = height;
+            picture->pixels.resize(static_cast<size_t>(width) * height);
+            const uint16_t* bits = lock.Bits();
+            for (int row = 0; row < height; ++row) {
+                const uint16_t* from = bits + static_cast<size_t>(top + row) * lock.Pitch() + left;
+                std::copy(from, from + width, picture->pixels.begin() + static_cast<ptrdiff_t>(row) * width);
+            }
+        }
+        if (UiQueue::OnUiThread()) {
+            if (display) display->update();
+            return;
+        }
+        // One repaint in flight at a time, however fast the frames come; the
+        // paint shows whatever picture is newest by then.
+        if (repaintPending.exchange(true)) return;
+        queue.Post([this] {
+            repaintPending.store(false);
+            if (display) display->update();
+        });
+    }
+
+    void WaitForRefresh()
+    {
+        using namespace std::chrono;
+        const auto period = duration_cast<steady_clock::duration>(duration<double>(1.0 / refreshRate.load()));
+        if (period.count() <= 0) return;
+        const auto now = steady_clock::now().time_since_epoch();
+        std::this_thread::sleep_until(steady_clock::time_point((now / period + 1) * period));
+    }
+
+    bool OpenFileDialog(const std::string& title, const std::string& filter,
+                        const std::string& defaultExtension, std::string& path, std::string& name)
+    {
+        if (!UiQueue::OnUiThread()) {
+            // Dialogs belong to the UI thread; a caller elsewhere waits for it.
+            std::promise<bool> answer;
+            std::future<bool> result = answer.get_future();
+            queue.Post([&] { answer.set_value(OpenFileDialog(title, filter, defaultExtension, path, name)); });
+            return result.get();
+        }
+
+        QString folder;
+        {
+            std::lock_guard<std::mutex> guard(folderMutex);
+            folder = QString::fromStdString(dialogFolder);
+        }
+        QFileDialog dialog(Find(WindowId::Main), QString::fromStdString(title), folder,
+                           ConvertFilter(filter));
+        // Qt's own dialog looks and answers the same on every desktop, and
+        // accepts a full path typed into its name field.
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setDefaultSuffix(ConvertSuffix(defaultExtension));
+        dialog.setWindowModality(Qt::ApplicationModal);
+        if (auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+            field->setFocus();  // typing goes to the name at once
+            if (QCompleter* completer = field->completer())
+                if (QAbstractItemView* popup = completer->popup()) new ReturnOpens(dialog, *popup);
+        }
+        if (dialog.exec() != QDialog::Accepted) return false;
+        const QStringList files = dialog.selectedFiles();
+        if (files.isEmpty()) return false;
+        const QFileInfo chosen(files.first());
+        path = chosen.absoluteFilePath().toStdString();
+        name = chosen.fileName().toStdString();
+        return true;
+    }
+
+    void SetBusy(bool wanted)
+    {
+        // Kept flat: a second "busy" must not need a second "not busy".
+        if (wanted == busy) return;
+        busy = wanted;
+        if (busy)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    }
+
+    // Declared first so it is destroyed last: queued tasks refer to the rest.
+    UiQueue queue;
+
+    desktop::SdlAudio audio;
+    desktop::SdlJoysticks joysticks;
+    Video video;
+    DesktopShell shell;
+
+    std::shared_ptr<Picture> picture = std::make_shared<Picture>();
+    std::atomic<bool> repaintPending{false};
+    std::atomic<double> refreshRate{60.0};
+
+    // UI thread only.
+    std::map<WindowId, QPointer<QWidget>> windows;
+    QPointer<QWidget> display;
+    bool busy = false;
+
+    std::mutex folderMutex;
+    std::string dialogFolder;
+};
+
+DesktopPlatform::DesktopPlatform() : impl(std::make_unique<Impl>())
+{
+    Services services;
+    services.video = &impl->video;
+    services.audio = &impl->audio;
+    services.joysticks = &impl->joysticks;
+    services.shell = &impl->shell;
+    Install(services);
+}
+
+DesktopPlatform::~DesktopPlatform()
+{
+    // Leave no services behind that point into this object.
+    if (Get().shell == &impl->shell) Install(Services{});
+    if (impl->busy) impl->SetBusy(false);
+}
+
+QWidget* DesktopPlatform::CreateDisplayWidget(QWidget* parent, const Rect& geometry)
+{
+    auto* widget = new DisplayWidget(parent, impl->picture);
+    widget->setGeometry(geometry.left, geometry.top, geometry.Width(), geometry.Height());
+    widget->show();
+    impl->display = widget;
+    impl->windows[WindowId::Display] = widget;
+    return widget;
+}
+
+void DesktopPlatform::RegisterWindow(WindowId id, QWidget* widget)
+{
+    impl->windows[id] = widget;
+    if (id == WindowId::Display) impl->display = widget;
+}
+
+void DesktopPlatform::SetDialogDirectory(const std::string& folder)
+{
+    std::lock_guard<std::mutex> guard(impl->folderMutex);
+    impl->dialogFolder = folder;
+}
+
+bool DesktopPlatform::AudioOpen() const { return impl->audio.Open(); }
+
+uint32_t DesktopPlatform::TranslateKey(const QKeyEvent& event)
+{
+    // Windows names the physical key, whatever shift does to its symbol, so
+    // the shifted symbols of the same keys (US layout) map alike; otherwise a
+    // key released while shift is held would stay pressed.
+    struct Entry {
+        int key;
+        uint32_t code;
+    };
+    static constexpr Entry keys[] = {
+        {Qt::Key_Period, 0xBE}, {Qt::Key_Greater, 0xBE},
+        {Qt::Key_Comma, 0xBC},  {Qt::Key_Less, 0xBC},
+        {Qt::Key_Minus, 0xBD},  {Qt::Key_Underscore, 0xBD},
+        {Qt::Key_Equal, 0xBB},  {Qt::Key_Plus, 0xBB},
+        {Qt::Key_1, 0x31},      {Qt::Key_Exclam, 0x31},
+        {Qt::Key_2, 0x32},      {Qt::Key_At, 0x32},
+        {Qt::Key_Left, 0x25},   {Qt::Key_Up, 0x26},
+        {Qt::Key_Right, 0x27},  {Qt::Key_Down, 0x28},
+        {Qt::Key_L, 0x4C},      {Qt::Key_K, 0x4B},
+        {Qt::Key_X, 0x58},      {Qt::Key_Z, 0x5A},
+        {Qt::Key_S, 0x53},      {Qt::Key_A, 0x41},
+        {Qt::Key_T, 0x54},      {Qt::Key_V, 0x56},
+        {Qt::Key_F, 0x46},      {Qt::Key_G, 0x47},
+    };
+    const int key = event.key();
+    const bool arrow = key >= Qt::Key_Left && key <= Qt::Key_Down;
+    // The number pad's digits, minus, plus and full stop are other keys there
+    // (its arrows, with num lock off, are the arrows).
+    if (!arrow && (event.modifiers() & Qt::KeypadModifier)) return 0;
+    for (const Entry& entry : keys)
+        if (entry.key == key) return entry.code;
+    return 0;
+}
+
+}  // namespace platform

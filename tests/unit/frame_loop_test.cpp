@@ -1,0 +1,322 @@
+// The scanline loop and the single step: event lines, flag clearing, NMI and
+// the mapper-4 counter, the cycle budget.
+#include <vector>
+
+#include "fixture.h"
+
+namespace {
+
+constexpr uint16_t MAIN_LOOP = 0x8000;
+constexpr uint16_t NMI_LOOP = 0x9000;
+constexpr uint16_t IRQ_LOOP = 0xA000;
+constexpr uint16_t NOP_SLED = 0xC000;
+
+class FrameLoopTest : public ConsoleTest {
+protected:
+    void SetUp() override
+    {
+        ConsoleTest::SetUp();
+        // Each entry point is a JMP to itself, so the PC tells which one ran.
+        for (uint16_t at : {MAIN_LOOP, NMI_LOOP, IRQ_LOOP}) Put(at, {0x4C, uint8_t(at), uint8_t(at >> 8)});
+        for (int a = NOP_SLED; a < NOP_SLED + 0x1000; ++a) g_cpuMemory[a] = 0xEA;
+        SetVector(0xFFFA, NMI_LOOP);
+        SetVector(0xFFFC, MAIN_LOOP);
+        SetVector(0xFFFE, IRQ_LOOP);
+        g_regPC = MAIN_LOOP;
+        g_regS = 0xFF;
+        g_regP = 0x24;  // I set: neither entry looks at it
+    }
+
+    static void Put(uint16_t at, std::initializer_list<uint8_t> bytes)
+    {
+        for (uint8_t b : bytes) g_cpuMemory[at++] = b;
+    }
+    static void SetVector(uint16_t at, uint16_t target)
+    {
+        g_cpuMemory[at] = uint8_t(target);
+        g_cpuMemory[at + 1] = uint8_t(target >> 8);
+    }
+
+    // The loop tests the run state after every scanline: stopped, it does one.
+    void RunScanline()
+    {
+        g_running.store(0);
+        machine->RunFrames();
+    }
+
+    int Shown() const { return platform->video.shown; }
+
+    // Instructions a slice of NOPs runs under `budget`.
+    static int NopsPerSlice(uint32_t budget)
+    {
+        const uint32_t cost = g_cycleTable[0xEA];
+        int count = 0;
+        for (uint32_t cycles = 0; count == 0 || cycles < budget; cycles += cost) ++count;
+        return count;
+    }
+};
+
+struct EventCase {
+    int scanline;
+    int windowBefore;
+    int windowAfter;
+    bool rowDrawn;     // row filled by the (blank) background
+    bool linePointer;  // a drawn scanline
+    bool presented;
+    bool vblank;
+    int next;
+};
+
+TEST_F(FrameLoopTest, EventsOfEachScanline)
+{
+    const EventCase cases[] = {
+        {0, 0, 0, false, true, false, false, 1},
+        {7, 0, 0, false, true, false, false, 8},
+        {8, 0, 1, true, true, false, false, 9},
+        {231, 1, 1, true, true, false, false, 232},
+        {232, 1, 0, false, true, false, false, 233},
+        {239, 0, 0, false, true, false, false, 240},
+        {240, 0, 0, false, false, true, true, 241},
+        {241, 0, 0, false, false, false, false, 242},
+        {262, 0, 0, false, false, false, false, 0},
+    };
+    // Background off: a drawn row becomes the backdrop colour.
+    g_cpuMemory[0x2001] = 0x00;
+    g_backdropPixel = 0x1234;
+    for (const EventCase& c : cases) {
+        SCOPED_TRACE(c.scanline);
+        display->FillSurface(display->backSurface.get(), 0);
+        display->linePointer = nullptr;
+        g_cpuMemory[0x2002] = 0;
+        g_scanline = c.scanline;
+        g_renderWindow = c.windowBefore;
+        const int shownBefore = Shown();
+
+        RunScanline();
+
+        EXPECT_EQ(g_renderWindow, c.windowAfter);
+        EXPECT_EQ(g_scanline, c.next);
+        EXPECT_EQ(Shown() - shownBefore, c.presented ? 1 : 0);
+        EXPECT_EQ((g_cpuMemory[0x2002] & 0x80) != 0, c.vblank);
+        if (c.linePointer) {
+            EXPECT_EQ(display->linePointer, display->surfaceBits + c.scanline * 272);
+            EXPECT_EQ(display->linePointer[100], c.rowDrawn ? 0x1234 : 0);
+        } else {
+            EXPECT_EQ(display->linePointer, nullptr);
+        }
+    }
+}
+
+TEST_F(FrameLoopTest, FrameWrapClearsVblankHitAndToggleOnly)
+{
+    g_scanline = 262;
+    g_cpuMemory[0x2002] = 0xFF;
+    machine->scrollToggle = 1;
+    RunScanline();
+    EXPECT_EQ(g_scanline, 0);
+    EXPECT_EQ(g_cpuMemory[0x2002], 0x3F);  // bit 5 survives
+    EXPECT_EQ(machine->scrollToggle, 0);
+}
+
+TEST_F(FrameLoopTest, NmiOnlyAtScanline240WithBit7)
+{
+    struct Case {
+        int scanline;
+        uint8_t control;
+        bool nmi;
+    } cases[] = {{240, 0x80, true}, {240, 0x7F, false}, {239, 0x80, false}, {241, 0x80, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scanline);
+        g_regPC = MAIN_LOOP;
+        g_regS = 0xFF;
+        g_scanline = c.scanline;
+        g_cpuMemory[0x2000] = c.control;
+        RunScanline();
+        EXPECT_EQ(g_regPC, c.nmi ? NMI_LOOP : MAIN_LOOP);
+        EXPECT_EQ(g_regS, c.nmi ? 0xFC : 0xFF);
+    }
+}
+
+TEST_F(FrameLoopTest, NmiEnabledDuringTheSliceOfScanline240Counts)
+{
+    // LDA #$80; STA $2000; JMP to itself
+    Put(MAIN_LOOP, {0xA9, 0x80, 0x8D, 0x00, 0x20, 0x4C, 0x05, 0x80});
+    g_scanline = 240;
+    RunScanline();
+    EXPECT_EQ(g_regPC, NMI_LOOP);
+}
+
+TEST_F(FrameLoopTest, Mmc3CounterClockedOnDrawnScanlinesOnly)
+{
+    struct Case {
+        int mapper;
+        int enabled;
+        int scanline;
+        uint8_t before;
+        uint8_t after;
+        bool irq;
+    } cases[] = {
+        {4, 1, 100, 1, 0, true},   {4, 1, 100, 0, 255, false}, {4, 1, 100, 5, 4, false},
+        {4, 1, 0, 1, 0, true},     {4, 1, 239, 1, 0, true},    {4, 1, 240, 1, 1, false},
+        {4, 1, 262, 1, 1, false},  {4, 0, 100, 1, 1, false},   {1, 1, 100, 1, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mapper " << c.mapper << " enabled " << c.enabled
+                                        << " scanline " << c.scanline << " counter " << int(c.before));
+        g_mapperNumber = c.mapper;
+        machine->mmc3IrqEnabled = c.enabled;
+        machine->mmc3IrqCounter = c.before;
+        g_regPC = MAIN_LOOP;
+        g_scanline = c.scanline;
+        RunScanline();
+        EXPECT_EQ(machine->mmc3IrqCounter, c.after);
+        EXPECT_EQ(g_regPC, c.irq ? IRQ_LOOP : MAIN_LOOP);
+    }
+}
+
+TEST_F(FrameLoopTest, EverySliceRunsItsOwnBudget)
+{
+    for (uint32_t budget : {1u, 5u, 137u, 200u}) {
+        SCOPED_TRACE(budget);
+        machine->cycleBudget = budget;
+        g_scanline = 100;
+        g_regPC = NOP_SLED;
+        RunScanline();
+        EXPECT_EQ(g_regPC - NOP_SLED, NopsPerSlice(budget));
+        // Cycles beyond the budget are not carried into the next slice.
+        const uint16_t start = g_regPC;
+        RunScanline();
+        EXPECT_EQ(g_regPC - start, NopsPerSlice(budget));
+    }
+}
+
+class StoppingPacer : public IFramePacer {
+public:
+    explicit StoppingPacer(const platform::HeadlessVideo& video) : video(video) {}
+    void FrameShown() override
+    {
+        shownAtCall.push_back(video.shown);
+        scanlineAtCall = g_scanline;
+        g_running.store(0);
+    }
+    const platform::HeadlessVideo& video;
+    std::vector<int> shownAtCall;
+    int scanlineAtCall = -1;
+};
+
+TEST_F(FrameLoopTest, RunsWhileRunningAndPacesAfterThePresent)
+{
+    StoppingPacer pacer(platform->video);
+    machine->framePacer = &pacer;
+    g_scanline = 0;
+    g_running.store(1);
+    machine->RunFrames();
+    machine->framePacer = nullptr;
+
+    ASSERT_EQ(pacer.shownAtCall.size(), 1u);
+    EXPECT_EQ(pacer.shownAtCall[0], 1);
+    EXPECT_EQ(pacer.scanlineAtCall, 240);
+    // The stop takes effect at the end of the scanline it arrived in.
+    EXPECT_EQ(g_scanline, 241);
+    EXPECT_NE(g_cpuMemory[0x2002] & 0x80, 0);
+}
+
+// --- single step ---
+
+struct StepCase {
+    int scanline;
+    int windowAfter;
+    bool vblankSet;
+    bool vblankCleared;
+    bool nmi;
+    bool polled;
+    int next;
+};
+
+TEST_F(FrameLoopTest, StepEventLines)
+{
+    const StepCase cases[] = {
+        {0, 0, false, true, false, false, 1},     {8, 1, false, false, false, false, 9},
+        {232, 0, false, false, false, false, 233}, {240, 0, false, false, false, false, 241},
+        {243, 0, true, false, true, true, 244},   {262, 0, false, false, false, false, 0},
+    };
+    g_cpuMemory[0x2000] = 0x80;
+    for (const StepCase& c : cases) {
+        SCOPED_TRACE(c.scanline);
+        g_regPC = MAIN_LOOP;
+        g_scanline = c.scanline;
+        g_renderWindow = c.scanline == 232 ? 1 : 0;
+        g_cpuMemory[0x2002] = 0x60;
+        machine->scrollToggle = 1;
+        display->joystickMode = 1;
+        display->padState1 = 0;
+        const int shownBefore = Shown();
+
+        machine->Step(0);
+
+        EXPECT_EQ(g_scanline, c.next);
+        EXPECT_EQ(g_renderWindow, c.windowAfter);
+        EXPECT_EQ(g_cpuMemory[0x2002] & 0x80, c.vblankSet ? 0x80 : 0);
+        EXPECT_EQ(g_cpuMemory[0x2002] & 0x60, c.vblankCleared ? 0x20 : 0x60);
+        EXPECT_EQ(machine->scrollToggle, c.vblankCleared ? 0 : 1);
+        EXPECT_EQ(g_regPC, c.nmi ? NMI_LOOP : MAIN_LOOP);
+        EXPECT_EQ(display->padState1.load(), c.polled ? PAD1_MARKER : 0u);
+        EXPECT_EQ(Shown() - shownBefore, 1);  // every step shows the picture
+    }
+}
+
+TEST_F(FrameLoopTest, TwoHundredSixtyThreeStepsMakeAFrame)
+{
+    g_scanline = 0;
+    for (int step = 0; step < 263; ++step) {
+        machine->Step(0);
+        EXPECT_EQ((g_cpuMemory[0x2002] & 0x80) != 0, step >= 243) << "step " << step;
+    }
+    EXPECT_EQ(g_scanline, 0);
+    machine->Step(0);  // the clearing belongs to the step at scanline 0
+    EXPECT_EQ(g_cpuMemory[0x2002] & 0x80, 0);
+}
+
+int g_observed = 0;
+void CountObserved() { ++g_observed; }
+
+TEST_F(FrameLoopTest, StepRunsOneInstructionOrOneBudget)
+{
+    g_scanline = 100;
+    g_regPC = NOP_SLED;
+    machine->Step(0);
+    EXPECT_EQ(g_regPC, NOP_SLED + 1);
+    EXPECT_EQ(machine->cycleCount, 0u);
+
+    g_observed = 0;
+    machine->stepObserver = &CountObserved;
+    g_regPC = NOP_SLED;
+    machine->Step(1);
+    machine->stepObserver = nullptr;
+    EXPECT_EQ(g_regPC - NOP_SLED, NopsPerSlice(137));
+    EXPECT_EQ(g_observed, NopsPerSlice(137));
+    EXPECT_EQ(machine->cycleCount, 0u);
+}
+
+TEST_F(FrameLoopTest, WholeLineStepStartsWithAFreshCount)
+{
+    // What the frame loop leaves behind does not shorten the next step.
+    machine->cycleCount = 1000;
+    g_scanline = 100;
+    g_regPC = NOP_SLED;
+    machine->Step(1);
+    EXPECT_EQ(g_regPC - NOP_SLED, NopsPerSlice(137));
+}
+
+TEST_F(FrameLoopTest, StepLeavesTheMmc3CounterAlone)
+{
+    g_mapperNumber = 4;
+    machine->mmc3IrqEnabled = 1;
+    machine->mmc3IrqCounter = 1;
+    g_scanline = 100;
+    machine->Step(1);
+    EXPECT_EQ(machine->mmc3IrqCounter, 1);
+    EXPECT_EQ(g_regPC, MAIN_LOOP);
+}
+
+}  // namespace

@@ -1,0 +1,262 @@
+// The headless runner: its options, its input timeline, its outputs and its
+// refusals, run as a separate process where the process's behaviour matters.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "runner.h"
+#include "video/display.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadAll(const fs::path& path)
+{
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+class RunnerProcess : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path() /
+              ("tarvel-runner-" + std::to_string(getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    Result Run(const std::string& args)
+    {
+        const fs::path out = dir / "stdout.txt";
+        const fs::path err = dir / "stderr.txt";
+        const std::string command = std::string(TARVEL_HEADLESS_BIN) + " " + args + " >" +
+                                    out.string() + " 2>" + err.string();
+        const int status = std::system(command.c_str());
+        Result r;
+        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.out = ReadAll(out);
+        r.err = ReadAll(err);
+        return r;
+    }
+
+    fs::path Write(const std::string& name, const std::vector<uint8_t>& bytes)
+    {
+        const fs::path p = dir / name;
+        std::ofstream f(p, std::ios::binary);
+        f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return p;
+    }
+
+    static std::string Cartridge(const std::string& name)
+    {
+        return std::string(TARVEL_CARTRIDGE_DIR) + "/" + name + ".nes";
+    }
+
+    fs::path dir;
+};
+
+std::vector<uint8_t> InesHeader(uint8_t prg, uint8_t chr)
+{
+    return {'N', 'E', 'S', 0x1A, prg, chr, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+}
+
+}  // namespace
+
+TEST_F(RunnerProcess, RefusesBadCartridgesWithOneLineAndNoOutput)
+{
+    std::vector<uint8_t> lowerMagic = InesHeader(1, 0);
+    lowerMagic[0] = 'n';
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* reason;
+    } cases[] = {
+        {"lower.nes", lowerMagic, "not an iNES image"},
+        {"short.nes", {'N', 'E', 'S', 0x1A, 1, 0}, "too short"},
+        {"noprg.nes", InesHeader(0, 1), "no PRG-ROM"},
+        {"empty.nes", {}, "too short"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path cart = Write(c.name, c.bytes);
+        const fs::path png = dir / "out.png";
+        const Result r = Run(cart.string() + " --frames 2 --png " + png.string());
+        EXPECT_NE(r.exitCode, 0);
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_NE(r.err.find(cart.string()), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(png));
+    }
+
+    const Result missing = Run((dir / "absent.nes").string() + " --dump " + (dir / "d.bin").string());
+    EXPECT_NE(missing.exitCode, 0);
+    EXPECT_NE(missing.err.find("cannot open"), std::string::npos) << missing.err;
+    EXPECT_FALSE(fs::exists(dir / "d.bin"));
+}
+
+TEST_F(RunnerProcess, RefusesBadOptionsBeforeWritingAnything)
+{
+    const std::string png = (dir / "out.png").string();
+    for (const std::string args : {Cartridge("demo") + " --speed 3 --png " + png,
+                                   Cartridge("demo") + " --png " + png + " --frames",
+                                   Cartridge("demo") + " --png " + png + " --frames x",
+                                   Cartridge("demo") + " --png " + png + " --reg Q=01",
+                                   Cartridge("demo") + " --png " + png + " --input " +
+                                       (dir / "none.txt").string()}) {
+        SCOPED_TRACE(args);
+        const Result r = Run(args);
+        EXPECT_NE(r.exitCode, 0);
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_FALSE(fs::exists(png));
+    }
+}
+
+TEST_F(RunnerProcess, WritesEveryOutputOfARun)
+{
+    const fs::path png = dir / "f.png", wav = dir / "t.wav", dump = dir / "d.bin", trace = dir / "t.txt";
+    const int frames = 30;
+    const Result r = Run(Cartridge("demo") + " --frames " + std::to_string(frames) + " --png " +
+                         png.string() + " --wav " + wav.string() + " --dump " + dump.string() +
+                         " --trace " + trace.string() + " --trace-limit 50");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(std::regex_search(
+        r.out, std::regex("^frames=30 seconds=[0-9.]+ fps=[0-9.]+ frame=[0-9a-f]{8}\n$")))
+        << r.out;
+
+    const std::string pngBytes = ReadAll(png);
+    ASSERT_GT(pngBytes.size(), 33u);
+    EXPECT_EQ(pngBytes.substr(1, 3), "PNG");
+    EXPECT_EQ(pngBytes.substr(12, 4), "IHDR");
+    EXPECT_EQ(static_cast<uint8_t>(pngBytes[19]), 0);  // width 256, big-endian
+    EXPECT_EQ(static_cast<uint8_t>(pngBytes[18]), 1);
+    EXPECT_EQ(static_cast<uint8_t>(pngBytes[23]), 240);
+
+    const size_t samples = static_cast<size_t>(frames * 44100.0 / 60.0988);
+    EXPECT_EQ(fs::file_size(wav), 44 + 2 * samples);
+    EXPECT_EQ(fs::file_size(dump), 65536u + 16385u + 256u);
+
+    std::ifstream lines(trace);
+    std::string line, first;
+    int count = 0;
+    const std::regex form("^[0-9A-F]{4}  A:[0-9A-F]{2} X:[0-9A-F]{2} Y:[0-9A-F]{2} P:[0-9A-F]{2} SP:[0-9A-F]{2}$");
+    while (std::getline(lines, line)) {
+        if (count == 0) first = line;
+        EXPECT_TRUE(std::regex_match(line, form)) << line;
+        ++count;
+    }
+    EXPECT_EQ(count, 50);
+    // The first instruction runs at the reset vector with the reset registers.
+    const std::string cpu = ReadAll(dump);
+    const int resetVector = static_cast<uint8_t>(cpu[0xFFFC]) | (static_cast<uint8_t>(cpu[0xFFFD]) << 8);
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "%04X  A:00 X:00 Y:00 P:20 SP:FF", resetVector);
+    EXPECT_EQ(first, expected);
+}
+
+TEST_F(RunnerProcess, SameRunGivesSamePictureAndOverridesApply)
+{
+    const Result a = Run(Cartridge("demo") + " --frames 20");
+    const Result b = Run(Cartridge("demo") + " --frames 20");
+    ASSERT_EQ(a.exitCode, 0);
+    ASSERT_EQ(b.exitCode, 0);
+    EXPECT_EQ(a.out.substr(a.out.find("frame=")), b.out.substr(b.out.find("frame=")));
+
+    const fs::path trace = dir / "t.txt";
+    const Result r = Run(Cartridge("demo") + " --frames 1 --pc C123 --reg A=12,X=34,Y=56,P=E1,S=80 --trace " +
+                         trace.string() + " --trace-limit 1");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(ReadAll(trace), "C123  A:12 X:34 Y:56 P:E1 SP:80\n");
+}
+
+TEST(RunnerInput, ParsesTimelinesAndRefusesMalformedLines)
+{
+    struct Case {
+        const char* text;
+        bool ok;
+        std::vector<tools::InputLine> lines;
+    } cases[] = {
+        {"# nothing\n\n", true, {}},
+        {"0 01 00\n10 80 FF # right, and pad 2 all\n", true, {{0, 0x01, 0x00}, {10, 0x80, 0xFF}}},
+        {"  5   ff 0\n", true, {{5, 0xFF, 0x00}}},
+        {"5 01\n", false, {}},
+        {"5 100 00\n", false, {}},
+        {"x 01 00\n", false, {}},
+        {"5 01 00 7\n", false, {}},
+        {"9 01 00\n3 00 00\n", false, {}},
+        {"-1 01 00\n", false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::istringstream in(c.text);
+        std::vector<tools::InputLine> lines;
+        std::string error;
+        ASSERT_EQ(tools::ParseInput(in, lines, error), c.ok) << error;
+        if (!c.ok) {
+            EXPECT_NE(error.find("line"), std::string::npos);
+            continue;
+        }
+        ASSERT_EQ(lines.size(), c.lines.size());
+        for (size_t i = 0; i < lines.size(); ++i) {
+            EXPECT_EQ(lines[i].frame, c.lines[i].frame);
+            EXPECT_EQ(lines[i].pad1, c.lines[i].pad1);
+            EXPECT_EQ(lines[i].pad2, c.lines[i].pad2);
+        }
+    }
+}
+
+TEST(RunnerOptions, ParsesValuesAndRefusesBadOnes)
+{
+    tools::RunnerOptions o;
+    std::string error;
+    ASSERT_TRUE(tools::ParseOptions({"game.nes", "--frames", "3000", "--budget", "2", "--pc", "c000",
+                                     "--reg", "A=ff,S=01"},
+                                    o, error))
+        << error;
+    EXPECT_EQ(o.cartridge, "game.nes");
+    EXPECT_EQ(o.frames, 3000);
+    EXPECT_EQ(o.budget, 2u);
+    EXPECT_EQ(o.pc, 0xC000);
+    EXPECT_EQ(o.regs.a, 0xFF);
+    EXPECT_EQ(o.regs.s, 0x01);
+    EXPECT_FALSE(o.regs.x.has_value());
+
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{}, {"a.nes", "b.nes"}, {"a.nes", "--pc", "10000"},
+          {"a.nes", "--reg", "A=100"}, {"a.nes", "--reg", "A"}, {"a.nes", "--frames", "-1"},
+          {"a.nes", "--wav"}, {"a.nes", "-x"}}) {
+        tools::RunnerOptions bad;
+        std::string why;
+        EXPECT_FALSE(tools::ParseOptions(args, bad, why));
+        EXPECT_FALSE(why.empty());
+    }
+}
+
+TEST(RunnerHash, CoversExactlyTheVisiblePixels)
+{
+    std::vector<uint16_t> frame(FRAME_WIDTH * FRAME_HEIGHT, 0);
+    const uint32_t base = tools::FrameHash(frame.data(), FRAME_WIDTH);
+    frame[5 * FRAME_WIDTH + 260] = 0xFFFF;  // right margin: not shown
+    EXPECT_EQ(tools::FrameHash(frame.data(), FRAME_WIDTH), base);
+    frame[239 * FRAME_WIDTH + 255] = 0x0100;  // last visible pixel, high byte only
+    EXPECT_NE(tools::FrameHash(frame.data(), FRAME_WIDTH), base);
+}

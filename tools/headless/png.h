@@ -1,0 +1,13 @@
+// A small PNG writer (stored deflate blocks), enough for the runner's pictures.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tools {
+
+// Writes 8-bit RGB pixels (0xRRGGBB, rows top to bottom); false on I/O error.
+bool WritePng(const std::string& path, int width, int height, const std::vector<uint32_t>& rgb);
+
+}  // namespace tools

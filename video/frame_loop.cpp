@@ -1,0 +1,111 @@
+// The scanline loop: a CPU slice, then the whole scanline drawn at once, then
+// the events of that scanline. 263 scanlines make a frame.
+#include "core/cartridge.h"
+#include "core/machine.h"
+#include "video/display.h"
+
+namespace {
+
+// Draws scanline 0..239 into its row of the frame buffer.
+inline void DrawScanline(CDisplayWindow* display)
+{
+    if (!display || !display->surfaceBits) return;
+    display->linePointer = display->surfaceBits + g_scanline * display->pitchPixels;
+    if (g_renderWindow == 1) display->RenderBackgroundLine();
+    display->RenderSpriteLine();
+}
+
+}  // namespace
+
+void CMachine::RunFrames()
+{
+    CDisplayWindow* const display = g_displayWindow;
+    for (;;) {
+        cycleCount = 0;
+        do {
+            ExecuteInstruction();
+            cycleCount += g_cycleTable[opcode];
+        } while (cycleCount < cycleBudget.load(std::memory_order_relaxed));
+
+        switch (g_scanline) {
+        case 8:
+            g_renderWindow = 1;
+            break;
+        case 232:
+            g_renderWindow = 0;
+            break;
+        case 240:
+            if (display) display->Present();
+            if (framePacer) framePacer->FrameShown();
+            g_cpuMemory[0x2002] |= 0x80;
+            if (g_cpuMemory[0x2000] & 0x80) Nmi();
+            if (display) {
+                display->PollJoysticks();
+                display->UpdateTones();
+            }
+            break;
+        default:
+            break;
+        }
+
+        if (static_cast<uint32_t>(g_scanline) < 240) {
+            DrawScanline(display);
+            if (g_mapperNumber == 4 && mmc3IrqEnabled) {
+                mmc3IrqCounter = static_cast<uint8_t>(mmc3IrqCounter - 1);
+                if (mmc3IrqCounter == 0) Irq();
+            }
+        }
+
+        // ">=" also brings a counter set out of range back into the frame.
+        if (++g_scanline >= SCANLINES_PER_FRAME) {
+            g_scanline = 0;
+            g_cpuMemory[0x2002] &= 0x3F;
+            scrollToggle = 0;
+        }
+
+        if (g_running.load(std::memory_order_relaxed) != 1) return;
+    }
+}
+
+void CMachine::Step(int wholeLine)
+{
+    CDisplayWindow* const display = g_displayWindow;
+    if (wholeLine) {
+        // Cycles left over from the frame loop do not belong to this step.
+        cycleCount = 0;
+        do {
+            ExecuteInstruction();
+            cycleCount += g_cycleTable[opcode];
+            if (stepObserver) stepObserver();
+        } while (cycleCount < cycleBudget.load(std::memory_order_relaxed));
+    } else {
+        ExecuteInstruction();
+    }
+    cycleCount = 0;
+
+    switch (g_scanline) {
+    case 0:
+        g_cpuMemory[0x2002] &= 0x3F;
+        scrollToggle = 0;
+        break;
+    case 8:
+        g_renderWindow = 1;
+        break;
+    case 232:
+        g_renderWindow = 0;
+        break;
+    case 243:
+        g_cpuMemory[0x2002] |= 0x80;
+        if (g_cpuMemory[0x2000] & 0x80) Nmi();
+        if (display) display->PollJoysticks();
+        break;
+    default:
+        break;
+    }
+
+    if (static_cast<uint32_t>(g_scanline) < 240) DrawScanline(display);
+
+    if (++g_scanline >= SCANLINES_PER_FRAME) g_scanline = 0;
+
+    if (display) display->Present();
+}

@@ -28,3 +28,10 @@ void CMachine::Irq()
     g_regP |= FLAG_I;
     g_regPC = Vector(0xFFFE);
 }
+
+void CMachine::TakeRequests()
+{
+    const uint32_t requests = pendingRequests.exchange(0, std::memory_order_relaxed);
+    if (requests & REQUEST_VBLANK) g_cpuMemory[0x2002] |= 0x80;
+    if (requests & REQUEST_NMI) Nmi();
+}

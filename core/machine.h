@@ -116,6 +116,15 @@ public:
     uint8_t mmc3IrqLatch = 0;
     int32_t mmc3IrqEnabled = 0;
 
+    // Requests from the UI thread while the machine runs, taken by the frame
+    // loop at the next scanline boundary (the emulation thread owns the CPU).
+    static constexpr uint32_t REQUEST_NMI = 1;
+    static constexpr uint32_t REQUEST_VBLANK = 2;
+    std::atomic<uint32_t> pendingRequests{0};
+    void PostRequest(uint32_t request) { pendingRequests.fetch_or(request, std::memory_order_relaxed); }
+    // Carries out the posted requests (the frame loop, or the UI thread when stopped).
+    void TakeRequests();
+
     // Hooks for the hosts (not part of the console): the frame pacer, and the
     // observer called after each instruction of a whole-line step.
     IFramePacer* framePacer = nullptr;

@@ -61,3 +61,13 @@ void CFramePacer::FrameShown()
     next += period;
     g_runControl.SleepUntil(next);
 }
+
+CMachinePause::CMachinePause() : wasRunning(g_running.load(std::memory_order_relaxed) == 1)
+{
+    if (wasRunning) g_runControl.SetRunState(0);
+}
+
+CMachinePause::~CMachinePause()
+{
+    if (wasRunning) g_runControl.SetRunState(1);
+}

@@ -36,6 +36,20 @@ private:
 
 extern CRunControl g_runControl;
 
+// Holds a running machine at a scanline boundary for as long as it lives, so
+// the UI thread can read (or change) one consistent state; a stopped machine
+// is left alone. Used by the views that show memory and registers.
+class CMachinePause {
+public:
+    CMachinePause();
+    ~CMachinePause();
+    CMachinePause(const CMachinePause&) = delete;
+    CMachinePause& operator=(const CMachinePause&) = delete;
+
+private:
+    bool wasRunning;
+};
+
 // Paces the frame loop at the console's 60.0988 frames per second.
 class CFramePacer : public IFramePacer {
 public:

@@ -1,9 +1,42 @@
 // The background of one scanline in one pass: 33 tiles, so that a fine
 // horizontal scroll still fills the 256 visible pixels.
 #include <algorithm>
+#include <cstring>
 
 #include "core/machine.h"
 #include "video/display.h"
+
+namespace {
+
+// Four display pixels for every pair of 4-bit plane halves, per sub-palette:
+// one look-up and one 8-byte copy draw half a tile. Rebuilt only for a
+// sub-palette whose colours changed. Only the thread that owns the machine
+// draws, so one set serves the one console.
+struct PixelQuads {
+    bool built[4] = {false, false, false, false};
+    uint16_t colours[4][4] = {};
+    uint16_t quads[4][256][4] = {};  // [sub-palette][low half | high half << 4][pixel]
+
+    const uint16_t (*For(int palette, const uint16_t* wanted))[4]
+    {
+        if (!built[palette] || std::memcmp(colours[palette], wanted, sizeof colours[palette]) != 0) {
+            std::memcpy(colours[palette], wanted, sizeof colours[palette]);
+            for (int index = 0; index < 256; ++index) {
+                for (int k = 0; k < 4; ++k) {
+                    const int bit = 3 - k;
+                    const int colour = (((index >> (4 + bit)) & 1) << 1) | ((index >> bit) & 1);
+                    quads[palette][index][k] = wanted[colour];
+                }
+            }
+            built[palette] = true;
+        }
+        return quads[palette];
+    }
+};
+
+PixelQuads g_pixelQuads;
+
+}  // namespace
 
 void CDisplayWindow::RenderBackgroundLine()
 {
@@ -35,30 +68,23 @@ void CDisplayWindow::RenderBackgroundLine()
     const int32_t attributeRow = 0x3C0 + (row & ~3) * 2;
     const int32_t attributeShift = 2 * (row & 2);
 
+    // The palette cannot change within a scanline: convert it once.
+    uint16_t colours[16];
+    for (int i = 0; i < 16; ++i) colours[i] = g_nesPalette[g_imagePalette[i] & 0x3F];
+    const uint16_t (*quads[4])[4];
+    for (int p = 0; p < 4; ++p) quads[p] = g_pixelQuads.For(p, colours + 4 * p);
+
     for (int tileCount = 0; tileCount < 33; ++tileCount) {
         const uint8_t tile = table[tileRow + column];
         const uint8_t attribute = table[attributeRow + (column >> 2)];
-        const uint8_t* palette =
-            g_imagePalette + 4 * ((attribute >> ((column & 2) + attributeShift)) & 3);
+        const uint16_t (*palette)[4] = quads[(attribute >> ((column & 2) + attributeShift)) & 3];
 
         const uint16_t address = static_cast<uint16_t>(tile * 16 + patternBase);
         const uint8_t lo = g_ppuMemory[address];
         const uint8_t hi = g_ppuMemory[address + 8];
-        // Each 2-bit field of these two bytes is one pixel's colour number.
-        const uint8_t even = static_cast<uint8_t>((hi & 0xAA) | ((lo >> 1) & 0x55));
-        const uint8_t odd = static_cast<uint8_t>(((hi << 1) & 0xAA) | (lo & 0x55));
-
-        const uint16_t colours[4] = {
-            g_nesPalette[palette[0] & 0x3F], g_nesPalette[palette[1] & 0x3F],
-            g_nesPalette[palette[2] & 0x3F], g_nesPalette[palette[3] & 0x3F]};
-        cursor[0] = colours[even >> 6];
-        cursor[1] = colours[odd >> 6];
-        cursor[2] = colours[(even >> 4) & 3];
-        cursor[3] = colours[(odd >> 4) & 3];
-        cursor[4] = colours[(even >> 2) & 3];
-        cursor[5] = colours[(odd >> 2) & 3];
-        cursor[6] = colours[even & 3];
-        cursor[7] = colours[odd & 3];
+        // Pixels 0-3 from the planes' high halves, 4-7 from the low halves.
+        std::memcpy(cursor, palette[(lo >> 4) | (hi & 0xF0)], 4 * sizeof(uint16_t));
+        std::memcpy(cursor + 4, palette[(lo & 0x0F) | ((hi << 4) & 0xF0)], 4 * sizeof(uint16_t));
 
         if (++column == 32) {
             // On into the name table to the right, with its own attributes.

@@ -1,8 +1,6 @@
 #include "platform/desktop/desktop.h"
 
-#include <QAbstractItemView>
 #include <QApplication>
-#include <QCompleter>
 #include <QCursor>
 #include <QDebug>
 #include <QFileDialog>
@@ -87,33 +85,6 @@ QString ConvertFilter(const std::string& filter)
     }
     return filters.join(QStringLiteral(";;"));
 }
-
-// Return in the file name field opens what was typed, even while the field's
-// completion list is showing (Qt would first only close the list). A choice
-// made in the list with the arrow keys is still completed as usual.
-class ReturnOpens final : public QObject {
-public:
-    ReturnOpens(QFileDialog& dialog, QAbstractItemView& popup) : QObject(&dialog), dialog(dialog), popup(popup)
-    {
-        popup.installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() != QEvent::KeyPress) return false;
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
-        if (!popup.isVisible() || popup.currentIndex().isValid()) return false;
-        popup.hide();
-        static_cast<QDialog&>(dialog).accept();  // the file dialog checks the name
-        return true;
-    }
-
-private:
-    QFileDialog& dialog;
-    QAbstractItemView& popup;
-};
 
 // "*.nes", ".nes" or "nes" to "nes".
 QString ConvertSuffix(const std::string& extension)
@@ -274,11 +245,8 @@ struct DesktopPlatform::Impl {
         dialog.setFileMode(QFileDialog::ExistingFile);
         dialog.setDefaultSuffix(ConvertSuffix(defaultExtension));
         dialog.setWindowModality(Qt::ApplicationModal);
-        if (auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
-            field->setFocus();  // typing goes to the name at once
-            if (QCompleter* completer = field->completer())
-                if (QAbstractItemView* popup = completer->popup()) new ReturnOpens(dialog, *popup);
-        }
+        // Typing goes to the name at once, as a person expects.
+        if (auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) field->setFocus();
         if (dialog.exec() != QDialog::Accepted) return false;
         const QStringList files = dialog.selectedFiles();
         if (files.isEmpty()) return false;

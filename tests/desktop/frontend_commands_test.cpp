@@ -53,6 +53,7 @@ class FrontendCommandsTest : public QObject {
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void buttonsFollowTheRunState();
     void groupButtonsLatchOneOfEight();
     void commandsComeFromTheFocusedButton();
@@ -77,19 +78,22 @@ void FrontendCommandsTest::initTestCase()
     QCOMPARE(Button(ID_OPEN_ROM)->geometry(), QRect(420, 180, 128, 26));
     cartridge = frontend_test::WriteLoopCartridge(dir);
     QVERIFY(!cartridge.empty());
-    answers = std::make_unique<frontend_test::DialogAnswers>();
 }
+
+void FrontendCommandsTest::cleanupTestCase() { answers.reset(); }
 
 void FrontendCommandsTest::buttonsFollowTheRunState()
 {
-    frontend_test::AnsweringShell& shell = answers->Shell();
-
     CheckOffered({false, false, false, false, false}, "start-up, animation playing");
     QVERIFY(Button(ID_MEMORY_ROM)->Latched());
     QVERIFY(g_mainWindow->MemoryWindow()->isVisible());
     QVERIFY(!g_mainWindow->RegistersWindow()->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(Button(ID_OPEN_ROM)->isEnabled(), ANIMATION_TIMEOUT_MS);
     CheckOffered({true, false, false, false, false}, "no image, animation finished");
+
+    // Swapped in only now: the animation's thread reads the services too.
+    answers = std::make_unique<frontend_test::DialogAnswers>();
+    frontend_test::AnsweringShell& shell = answers->Shell();
 
     struct Step {
         int command;

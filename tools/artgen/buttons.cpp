@@ -1,8 +1,5 @@
 // Button faces: three frames per clip (normal, pressed, disabled).
 #include <QPainter>
-#include <QPolygon>
-
-#include <algorithm>
 
 #include "tools/artgen/artgen.h"
 

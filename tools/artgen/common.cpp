@@ -42,7 +42,7 @@ QPainterPath Lettering::Path(const QString& text) const
 QRect Lettering::Ink(const QString& text) const
 {
     // Measured on the drawn pixels, so it matches what Draw() produces.
-    QImage probe(400, 80, QImage::Format_RGB32);
+    QImage probe(200 + 30 * static_cast<int>(text.size()), 120, QImage::Format_RGB32);
     probe.fill(Qt::black);
     QPainter p(&probe);
     p.translate(100, 60);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "tools/artgen/artgen.h"
 
@@ -13,7 +14,6 @@ namespace artgen {
 namespace {
 
 constexpr int kAtlasW = 630, kAtlasH = 400;
-constexpr int kTitleH = 23;
 constexpr int kActiveDy = 24;  // the active look of a title piece lies this far below
 
 const QColor kRed(255, 0, 0);

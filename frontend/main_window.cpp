@@ -35,6 +35,7 @@ const QRect POWER_LIGHT(QPoint(300, 219), QPoint(314, 229));
 // Where the memory viewer and the register viewer share their place.
 const QRect VIEWER_RECT(QPoint(260, 288), QPoint(624, 444));
 const platform::Rect DISPLAY_RECT{3, 26, 259, 266};
+const QRect PICTURE_RECT(3, 26, 256, 240);
 
 constexpr auto STARTUP_DELAY = std::chrono::milliseconds(300);
 
@@ -355,7 +356,10 @@ void CMainWindow::OnRegisterGroup()
 void CMainWindow::PaintClient(QPainter& painter, const QRect& area)
 {
     painter.fillRect(area, Qt::black);
-    // The emulation thread owns the frame buffer while it runs: show only.
+    // Only a paint that reaches the picture needs it shown again; others
+    // (a button changing state) leave the start-up artwork standing. The
+    // emulation thread owns the frame buffer while it runs: show only then.
+    if (!area.intersects(PICTURE_RECT)) return;
     if (CDisplayWindow* display = g_displayWindow) {
         if (g_running.load() == 1) {
             display->ShowBackSurface();

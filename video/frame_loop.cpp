@@ -22,10 +22,18 @@ void CMachine::RunFrames()
     CDisplayWindow* const display = g_displayWindow;
     for (;;) {
         cycleCount = 0;
-        do {
-            ExecuteInstruction();
-            cycleCount += g_cycleTable[opcode];
-        } while (cycleCount < cycleBudget.load(std::memory_order_relaxed));
+        if (instructionObserver) {
+            do {
+                instructionObserver(instructionObserverContext);
+                ExecuteInstruction();
+                cycleCount += g_cycleTable[opcode];
+            } while (cycleCount < cycleBudget.load(std::memory_order_relaxed));
+        } else {
+            do {
+                ExecuteInstruction();
+                cycleCount += g_cycleTable[opcode];
+            } while (cycleCount < cycleBudget.load(std::memory_order_relaxed));
+        }
 
         switch (g_scanline) {
         case 8:
@@ -61,8 +69,10 @@ void CMachine::RunFrames()
             g_scanline = 0;
             g_cpuMemory[0x2002] &= 0x3F;
             scrollToggle = 0;
+            if (framePacer) framePacer->FrameWrapped();
         }
 
+        if (pendingRequests.load(std::memory_order_relaxed)) TakeRequests();
         if (g_running.load(std::memory_order_relaxed) != 1) return;
     }
 }

@@ -46,19 +46,24 @@ void CDisplayWindow::RenderSpriteLine()
     const int32_t scanline = g_scanline;
     const bool drawing = g_renderWindow == 1;
     const uint16_t backdrop = g_backdropPixel;
-    int found = 0;
 
+    // First the sprites on this scanline, at most eight, highest index first.
+    int onLine[8];
+    int found = 0;
     for (int index = 63; index >= 0; --index) {
         if (found == 8) {
             g_cpuMemory[0x2002] |= 0x20;
             break;
         }
-        const uint8_t* entry = g_spriteRam + 4 * index;
-        const int32_t top = entry[0] + 1;  // a sprite starts one line below its Y
-        const int32_t row = scanline - top;
-        if (row < 0 || row >= height) continue;
+        // A sprite starts one line below its Y byte.
+        if (static_cast<uint32_t>(scanline - 1 - g_spriteRam[4 * index]) < static_cast<uint32_t>(height))
+            onLine[found++] = index;
+    }
 
-        ++found;
+    for (int n = 0; n < found; ++n) {
+        const int index = onLine[n];
+        const uint8_t* entry = g_spriteRam + 4 * index;
+        const int32_t row = scanline - 1 - entry[0];
         const uint8_t tile = entry[1];
         const uint8_t attributes = entry[2];
         const uint8_t x = entry[3];

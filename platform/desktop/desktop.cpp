@@ -27,6 +27,13 @@
 #include "platform/desktop/sdl_devices.h"
 #include "platform/desktop/ui_queue.h"
 
+#if defined(__SANITIZE_THREAD__)
+// Qt and SDL are not built for the race checker: their hand-offs to their own
+// worker threads go through futexes it cannot see. Watching only our own
+// code's memory keeps the reports to races that are really ours.
+extern "C" const char* __tsan_default_options() { return "ignore_noninstrumented_modules=1"; }
+#endif
+
 namespace platform {
 
 namespace {

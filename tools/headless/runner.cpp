@@ -109,10 +109,7 @@ struct Tracer {
     static void Observe(void* context)
     {
         auto* self = static_cast<Tracer*>(context);
-        if (self->remaining <= 0) {
-            g_machine->instructionObserver = nullptr;
-            return;
-        }
+        if (self->remaining <= 0) return;
         --self->remaining;
         std::fprintf(self->file, "%04X  A:%02X X:%02X Y:%02X P:%02X SP:%02X\n", g_regPC, g_regA, g_regX,
                      g_regY, g_regP, g_regS);

@@ -85,7 +85,7 @@ BANK_TITLE   = $8830    ; 8 tiles
 .segment "HEADER"
 INES_HEADER 4, 1, 2, 1
 
-; Puts a bank's number at $8000 and pads to `offset` from there.
+; Pads a bank from its start to `offset`.
 .macro BANK_PAD start, offset
   .assert * - start <= offset, error, "bank data overlaps"
   .if * - start < offset

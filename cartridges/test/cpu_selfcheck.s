@@ -1,17 +1,17 @@
 ; CPU self-check: runs numbered checks of the instruction set, the
 ; addressing modes, the stack, BRK/RTI and the decimal mode, then shows
 ; a green screen when all passed or a red one when any failed, with three
-; hex numbers on row 14: first failed check, checks run, checks failed.
+; hex numbers on row 14: first failed check, last check, checks failed.
 ;
 ; Results (also kept at $0010-$0013):
 ;   $6000  first failed check number, $00 when all passed ($FF until done)
-;   $6001  number of checks run
+;   $6001  number of the last check run (115)
 ;   $6002  number of checks failed
 ;   $6003  $A5 once the program reached its end
 ;   $0500  the numbers of the first 16 failed checks
 ;
-; Checks 1-99 use documented 6502 behaviour; from 100 on they use the
-; 65C02 additions this CPU also runs. Only results on which the console's
+; Checks 1-89 use documented 6502 behaviour, 100-115 the 65C02 additions
+; this CPU also runs. Only results on which the console's
 ; CPU and the original chips agree are checked.
 
 .setcpu "65C02"
@@ -486,7 +486,7 @@ brk_site:
   adc #$01
   VERIFY $0A, NZC, 0
 
-  ; --- 65C02 additions, from check 100 ---
+  ; --- 100-115: the 65C02 additions ---
   lda #99
   sec
   sbc check_count

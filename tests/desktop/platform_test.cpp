@@ -14,6 +14,10 @@
 #include <QWidget>
 #include <QtTest>
 
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -185,10 +189,14 @@ void PlatformTest::concurrentPresentsEndOnLastPicture()
     emulation.join();
     animation.join();
 
+    // After the burst a new picture still brings its own repaint.
+    QCoreApplication::processEvents();
+    PaintCounter counter(display);
     first.Fill(0xF81F);
-    platform::Get().video->ShowSurface(first, Rect{0, 0, 256, 240});
+    std::thread last([&] { platform::Get().video->ShowSurface(first, Rect{0, 0, 256, 240}); });
+    last.join();
+    QTRY_VERIFY(counter.paints > 0);
     const QRgb want = ExpectedColour(0xF81F);
-    QTRY_COMPARE(PixelOf(display, 128, 120), want);
     const QImage picture = display->grab().toImage();
     for (int y = 0; y < 240; y += 7)
         for (int x = 0; x < 256; x += 5)
@@ -272,9 +280,17 @@ void PlatformTest::joysticksFollowDevices()
     QVERIFY(!source.GetPosition(2, position));
 
     // The emulation thread keeps polling while devices come and go.
-    std::atomic<bool> polling{true};
-    std::thread emulation([&] {
-        while (polling.load()) {
+    struct Poller {
+        std::atomic<bool> polling{true};
+        std::thread thread;
+        ~Poller()
+        {
+            polling.store(false);
+            thread.join();
+        }
+    } emulation;
+    emulation.thread = std::thread([&] {
+        while (emulation.polling.load()) {
             JoystickPosition p;
             source.GetPosition(0, p);
             source.GetPosition(1, p);
@@ -333,8 +349,6 @@ void PlatformTest::joysticksFollowDevices()
     SDL_JoystickClose(second);
     QCOMPARE(SDL_JoystickDetachVirtual(0), 0);
     QVERIFY(!source.GetPosition(0, position));
-    polling.store(false);
-    emulation.join();
 }
 
 void PlatformTest::audioPullsMixer()

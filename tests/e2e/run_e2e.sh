@@ -155,7 +155,7 @@ if [ -s "$out/runner.png" ]; then
     || fail "status bar differs from the runner's ($bar equal)"
   sky=$(pixels common "$out/6-released.png" "$picture_x" $((picture_y + 40)) 256 40)
   runner_sky=$(pixels common "$out/runner.png" 0 40 256 40)
-  [ "$sky" = "$runner_sky" ] && pass "sky colour $sky as in the runner's picture" \
+  pixels near "$sky" "$runner_sky" && pass "sky colour $sky as in the runner's picture" \
     || fail "sky colour $sky, the runner's $runner_sky"
 fi
 

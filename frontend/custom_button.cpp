@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "frontend/qt_image.h"
 #include "resources/resources.h"
 
 CButtonTimerWindow* g_buttonTimerWindow = nullptr;
@@ -35,9 +36,7 @@ CCustomButton::CCustomButton(QWidget* parent, int clipId, const QRect& rect, int
                              bool latching)
     : QAbstractButton(parent),
       commandId(commandId),
-      latching(latching),
-      clipWidth(rect.width() - 8),
-      clipHeight(rect.height() - 8)
+      latching(latching)
 {
     setObjectName(QStringLiteral("Tarvel Custom Button %1").arg(commandId));
     setGeometry(rect);
@@ -50,14 +49,7 @@ CCustomButton::CCustomButton(QWidget* parent, int clipId, const QRect& rect, int
     const int frameCount = blob && blob.frames > 0 ? blob.frames : 3;
     if (clip.width > 0 && clip.height >= frameCount) {
         const int frameHeight = clip.height / frameCount;
-        for (int f = 0; f < 3 && f < frameCount; ++f) {
-            QImage frame(clip.width, frameHeight, QImage::Format_RGB32);
-            for (int y = 0; y < frameHeight; ++y) {
-                auto* line = reinterpret_cast<QRgb*>(frame.scanLine(y));
-                for (int x = 0; x < clip.width; ++x) line[x] = 0xFF000000u | clip.At(x, f * frameHeight + y);
-            }
-            frames[f] = frame;
-        }
+        for (int f = 0; f < 3 && f < frameCount; ++f) frames[f] = ToQImage(clip, f * frameHeight, frameHeight);
     }
     show();
 }

@@ -53,8 +53,6 @@ private:
     int commandId;
     bool latching;
     int32_t latched = 0;
-    int clipWidth;
-    int clipHeight;
     QImage frames[3];  // empty when the clip has no artwork
 };
 

@@ -14,16 +14,17 @@
 
 #include "core/cartridge.h"
 #include "core/machine.h"
+#include "debugger/logic/memory_view.h"
+#include "debugger/logic/register_view.h"
 #include "frontend/cartridge_panel.h"
 #include "frontend/custom_button.h"
 #include "frontend/mono_font.h"
+#include "frontend/qt_image.h"
 #include "platform/desktop/desktop.h"
 #include "resources/resources.h"
 #include "video/display.h"
 
 CMainWindow* g_mainWindow = nullptr;
-int32_t g_memoryRegion = 0;
-int32_t g_registerPage = 0;
 
 namespace {
 
@@ -102,16 +103,6 @@ QWidget* MakeViewerPlaceholder(QWidget* parent, const QString& title)
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
     return widget;
-}
-
-QImage ToQImage(const resources::Image& image)
-{
-    QImage result(image.width, image.height, QImage::Format_RGB32);
-    for (int y = 0; y < image.height; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(result.scanLine(y));
-        for (int x = 0; x < image.width; ++x) line[x] = 0xFF000000u | image.At(x, y);
-    }
-    return result;
 }
 
 }  // namespace

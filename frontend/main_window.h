@@ -40,11 +40,6 @@ enum CommandId : int {
     ID_REGISTERS_JOYPAD = 1215,
 };
 
-// Memory group 0-3 (ROM, CPU, PPU, SPRITE) and register group 0-3 (CPU, PPU,
-// SOUND, JOYPAD) the viewers show.
-extern int32_t g_memoryRegion;
-extern int32_t g_registerPage;
-
 class CMainWindow : public QWidget {
     Q_OBJECT
 

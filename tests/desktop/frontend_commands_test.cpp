@@ -9,7 +9,8 @@
 #include "core/cartridge.h"
 #include "core/machine.h"
 #include "core/run_state.h"
-#include "frontend/cartridge_panel.h"
+#include "debugger/logic/memory_view.h"
+#include "debugger/logic/register_view.h"
 #include "frontend_support.h"
 #include "video/display.h"
 

@@ -1,6 +1,7 @@
 // The command button's looks and latching rules, and the cartridge panel's
 // eight lines as they appear on the screen.
 #include <QApplication>
+#include <QFile>
 #include <QImage>
 #include <QPaintEvent>
 #include <QSignalSpy>
@@ -79,7 +80,12 @@ private slots:
     void panelLines();
 };
 
-void FrontendWidgetsTest::initTestCase() { g_monoFont = CreateMonoFont(); }
+void FrontendWidgetsTest::initTestCase()
+{
+    // The face travels inside the program, not taken from the system.
+    QVERIFY(QFile::exists(QStringLiteral(":/tarvel/fonts/LiberationMono-Bold.ttf")));
+    g_monoFont = CreateMonoFont();
+}
 
 void FrontendWidgetsTest::cleanupTestCase()
 {

@@ -170,6 +170,24 @@ python3 -c "import sys; sys.exit(not (float(sys.argv[1]) > 0.01 and float(sys.ar
   && pass "the tone sounds while A is held (RMS $tone_rms, $quiet_rms before)" \
   || fail "sound: RMS $tone_rms while A is held, $quiet_rms before"
 
+# --- RESET runs on; POWER off and FREE ROM IMAGE bring back the start ---
+click 376 253
+sleep 1
+shot 7-reset
+bar=$(pixels same "$out/7-reset.png" "$picture_x" $((picture_y + 8)) "$out/runner.png" 0 8 180 16)
+python3 -c "import sys; sys.exit(float(sys.argv[1]) < 0.95)" "$bar" \
+  && pass "the demo runs on after RESET" || fail "picture after RESET ($bar of the bar equal)"
+click 301 253
+sleep 0.3
+click 484 223
+sleep 0.5
+shot 8-freed
+[ "$(pixels count "$out/8-freed.png" $((cx + 265)) $((cy + 40)) 360 120 white)" -eq 0 ] \
+  && pass "FREE ROM IMAGE cleared the panel" || fail "panel values after FREE ROM IMAGE"
+for _ in $(seq 100); do open_ready && break; sleep 0.1; done
+open_ready && pass "OPEN ROM IMAGE offered again after the replayed animation" \
+  || fail "OPEN ROM IMAGE not offered after FREE ROM IMAGE"
+
 # --- EXIT ends the process ---
 exit_clicked=$(now)
 click 588 253

@@ -1,0 +1,324 @@
+#include "debugger/memory_window.h"
+
+#include <QAbstractButton>
+#include <QFontMetrics>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include "core/cartridge.h"
+#include "core/machine.h"
+#include "core/run_state.h"
+#include "debugger/logic/memory_view.h"
+#include "frontend/custom_button.h"
+#include "frontend/mono_font.h"
+
+CMemoryWindow* g_memoryWindow = nullptr;
+
+namespace {
+
+// Bytes $80-$9F as the panels' code page shows them; the five it leaves
+// undefined show as spaces.
+constexpr char16_t HIGH_CONTROL_CHARACTERS[32] = {
+    u'\u20AC', u' ',      u'\u201A', u'\u0192', u'\u201E', u'\u2026', u'\u2020', u'\u2021',
+    u'\u02C6', u'\u2030', u'\u0160', u'\u2039', u'\u0152', u' ',      u'\u017D', u' ',
+    u' ',      u'\u2018', u'\u2019', u'\u201C', u'\u201D', u'\u2022', u'\u2013', u'\u2014',
+    u'\u02DC', u'\u2122', u'\u0161', u'\u203A', u'\u0153', u' ',      u'\u017E', u'\u0178',
+};
+
+QChar CellCharacter(uint8_t byte)
+{
+    if (byte >= 0x80 && byte < 0xA0) return QChar(HIGH_CONTROL_CHARACTERS[byte - 0x80]);
+    return QChar(static_cast<char16_t>(byte));  // Latin-1 above
+}
+
+// Windows rolls three lines a wheel notch.
+constexpr int WHEEL_NOTCH = 120;
+constexpr int WHEEL_LINES = 3;
+
+}  // namespace
+
+ScrollCode ToScrollCode(int code)
+{
+    switch (code) {
+    case SB_LINEUP: return ScrollCode::LineUp;
+    case SB_LINEDOWN: return ScrollCode::LineDown;
+    case SB_PAGEUP: return ScrollCode::PageUp;
+    case SB_PAGEDOWN: return ScrollCode::PageDown;
+    case SB_THUMBPOSITION: return ScrollCode::ThumbPosition;
+    case SB_THUMBTRACK: return ScrollCode::ThumbTrack;
+    default: return ScrollCode::EndScroll;
+    }
+}
+
+int CellHeight()
+{
+    return g_monoFont ? QFontMetrics(*g_monoFont).height() : LINE_STEP;
+}
+
+void DrawCells(QPainter& painter, int x, int y, const QByteArray& text, QRgb colour)
+{
+    if (!g_monoFont || text.isEmpty()) return;
+    const QFontMetrics metrics(*g_monoFont);
+    painter.fillRect(x, y, CHAR_ADVANCE * static_cast<int>(text.size()), metrics.height(), Qt::black);
+    painter.setFont(*g_monoFont);
+    painter.setPen(QColor::fromRgb(colour));
+    painter.setBackgroundMode(Qt::TransparentMode);
+    const int baseline = y + metrics.ascent();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const uint8_t byte = static_cast<uint8_t>(text[i]);
+        if (byte == ' ') continue;
+        painter.drawText(x + CHAR_ADVANCE * static_cast<int>(i), baseline, QString(CellCharacter(byte)));
+    }
+}
+
+// --- the pane base ---
+
+CScrollPane::CScrollPane(QWidget* frame, const QString& title, int controlId, const QRect& rect)
+    : QWidget(frame)
+{
+    setWindowTitle(title);
+    setObjectName(title);
+    setProperty("controlId", controlId);
+    setGeometry(rect);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+
+    scrollBar = new QScrollBar(Qt::Vertical, this);
+    scrollBar->setGeometry(width() - EDGE - SCROLL_BAR_WIDTH, EDGE, SCROLL_BAR_WIDTH, height() - 2 * EDGE);
+    // The buttons keep the keyboard focus: the command handlers read it.
+    scrollBar->setFocusPolicy(Qt::NoFocus);
+    scrollBar->setRange(0, 0);
+    scrollBar->installEventFilter(this);
+    connect(scrollBar, &QAbstractSlider::actionTriggered, this, &CScrollPane::OnAction);
+    connect(scrollBar, &QAbstractSlider::sliderReleased, this, [this] {
+        Post(SB_THUMBPOSITION, scrollBar->sliderPosition());
+        Post(SB_ENDSCROLL, 0);
+    });
+}
+
+QRect CScrollPane::ClientRect() const
+{
+    return QRect(EDGE, EDGE, width() - 2 * EDGE - SCROLL_BAR_WIDTH, height() - 2 * EDGE);
+}
+
+void CScrollPane::SetScrollState(const ScrollBarState& state)
+{
+    scrollBar->setRange(state.minimum, state.maximum);
+    scrollBar->setValue(state.position);
+}
+
+void CScrollPane::Post(int code, int32_t position)
+{
+    // Queued like a posted message: the frame handles it after the bar's own
+    // work, and sets the bar back to the position it accepts.
+    if (!reportTarget || !parentWidget()) return;
+    const uint32_t packed = PackScrollReport(code, position);
+    QMetaObject::invokeMethod(
+        parentWidget(), [target = reportTarget, packed, position] { target(packed, position); },
+        Qt::QueuedConnection);
+}
+
+void CScrollPane::OnAction(int action)
+{
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepSub: Post(SB_LINEUP, 0); break;
+    case QAbstractSlider::SliderSingleStepAdd: Post(SB_LINEDOWN, 0); break;
+    case QAbstractSlider::SliderPageStepSub: Post(SB_PAGEUP, 0); break;
+    case QAbstractSlider::SliderPageStepAdd: Post(SB_PAGEDOWN, 0); break;
+    case QAbstractSlider::SliderToMinimum: Post(SB_TOP, 0); break;
+    case QAbstractSlider::SliderToMaximum: Post(SB_BOTTOM, 0); break;
+    case QAbstractSlider::SliderMove: Post(SB_THUMBTRACK, scrollBar->sliderPosition()); break;
+    default: break;
+    }
+}
+
+bool CScrollPane::Wheel(QWheelEvent* event)
+{
+    // The wheel scrolls by line reports, so the frame decides as for a click.
+    wheelRemainder += event->angleDelta().y();
+    while (wheelRemainder >= WHEEL_NOTCH || wheelRemainder <= -WHEEL_NOTCH) {
+        const int code = wheelRemainder > 0 ? SB_LINEUP : SB_LINEDOWN;
+        for (int i = 0; i < WHEEL_LINES; ++i) Post(code, 0);
+        wheelRemainder += wheelRemainder > 0 ? -WHEEL_NOTCH : WHEEL_NOTCH;
+    }
+    event->accept();
+    return true;
+}
+
+void CScrollPane::wheelEvent(QWheelEvent* event) { Wheel(event); }
+
+bool CScrollPane::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == scrollBar && event->type() == QEvent::Wheel) return Wheel(static_cast<QWheelEvent*>(event));
+    return QWidget::eventFilter(watched, event);
+}
+
+void CScrollPane::paintEvent(QPaintEvent*)
+{
+    // A dialog frame (three rings) around a sunken client edge (two rings).
+    const QRgb face = 0xFFC0C0C0;
+    const QRgb light = 0xFFDFDFDF;
+    const QRgb highlight = 0xFFFFFFFF;
+    const QRgb shadow = 0xFF808080;
+    const QRgb darkShadow = 0xFF404040;
+    const QRgb rings[EDGE][2] = {
+        {light, darkShadow}, {highlight, shadow}, {face, face}, {shadow, highlight}, {darkShadow, light},
+    };
+    QPainter painter(this);
+    QRect r = rect();
+    for (const auto& ring : rings) {
+        painter.fillRect(r.left(), r.top(), r.width() - 1, 1, QColor::fromRgb(ring[0]));
+        painter.fillRect(r.left(), r.top(), 1, r.height() - 1, QColor::fromRgb(ring[0]));
+        painter.fillRect(r.right(), r.top(), 1, r.height(), QColor::fromRgb(ring[1]));
+        painter.fillRect(r.left(), r.bottom(), r.width(), 1, QColor::fromRgb(ring[1]));
+        r.adjust(1, 1, -1, -1);
+    }
+    const QRect client = ClientRect();
+    painter.setClipRect(client);
+    painter.translate(client.topLeft());
+    PaintClient(painter);
+}
+
+// --- the memory pane ---
+
+CMemoryControl::CMemoryControl(CMemoryWindow* frame)
+    : CScrollPane(frame, QStringLiteral("Tarvel Memory Control"), CONTROL_ID, QRect(0, 0, WIDTH, HEIGHT)),
+      frame(frame)
+{
+    ScrollBar()->setPageStep(DUMP_LINES);
+}
+
+void CMemoryControl::PaintClient(QPainter& painter)
+{
+    painter.fillRect(QRect(QPoint(0, 0), ClientRect().size()), Qt::black);
+    if (g_romLoaded == 1) {
+        DrawDump(painter);
+    } else {
+        DrawCells(painter, 100, 50, NO_ROM_IMAGE_TEXT, TEXT_WHITE);
+    }
+}
+
+void CMemoryControl::DrawDump(QPainter& painter)
+{
+    DumpLine lines[DUMP_LINES];
+    {
+        // One consistent state of a running machine, read at a scanline boundary.
+        CMachinePause pause;
+        for (int i = 0; i < DUMP_LINES; ++i) lines[i] = FormatDumpLine(frame->CurrentRegion(), i);
+    }
+    for (int i = 0; i < DUMP_LINES; ++i) {
+        const DumpLine& line = lines[i];
+        const int y = LineY(i);
+        DrawCells(painter, DUMP_TEXT_X, y, QByteArray::fromStdString(line.text).left(DUMP_LINE_WIDTH), TEXT_RED);
+        if (line.markHexColumn < 0) continue;
+        DrawCells(painter, DumpColumnX(line.markHexColumn), y, QByteArray::fromStdString(line.markHex), TEXT_WHITE);
+        DrawCells(painter, DumpColumnX(line.markCharColumn), y, QByteArray(1, line.markChar), TEXT_WHITE);
+    }
+}
+
+// --- the memory frame ---
+
+CMemoryWindow::CMemoryWindow()
+{
+    AllocateMachineImages();
+    g_memoryRegion = 0;
+    currentRegion = 0;
+    g_onCartridgeLoaded = &CMemoryWindow::ResetRegions;
+}
+
+CMemoryWindow::~CMemoryWindow()
+{
+    if (g_onCartridgeLoaded == &CMemoryWindow::ResetRegions) g_onCartridgeLoaded = nullptr;
+    if (g_memoryWindow == this) g_memoryWindow = nullptr;
+}
+
+bool CMemoryWindow::Create(QWidget* parent, CButtonTimerWindow& buttons, QPoint clientOrigin)
+{
+    if (!parent) return false;
+    setParent(parent);
+    setWindowTitle(QStringLiteral("Tarvel Memory Window"));
+    setObjectName(QStringLiteral("Tarvel Memory Window"));
+    setProperty("controlId", CONTROL_ID);
+    setGeometry(QRect(clientOrigin + QPoint(LEFT, TOP), QSize(RIGHT - LEFT, BOTTOM - TOP)));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+
+    struct Spec {
+        int clip, x, y, width, height, id;
+        CCustomButton** button;
+    };
+    const Spec specs[] = {
+        {165, 133, 130, 72, 18, ID_REFRESH, &refreshButton},
+        {167, 218, 130, 62, 18, ID_BACK, &backButton},
+        {166, 293, 130, 62, 18, ID_NEXT, &nextButton},
+    };
+    for (const Spec& spec : specs) {
+        if (!buttons.AddButton(this, spec.clip, spec.x, spec.y, spec.width, spec.height, spec.id, false))
+            return false;
+        *spec.button = buttons.Buttons().back();
+        connect(*spec.button, &QAbstractButton::clicked, this, &CMemoryWindow::OnRegionCommand);
+    }
+
+    controlPane = new CMemoryControl(this);
+    controlPane->reportTarget = [this](uint32_t packed, int32_t position) {
+        OnVScroll(ScrollReportCode(packed), position);
+    };
+    show();
+    return true;
+}
+
+CCustomButton* CMemoryWindow::Button(int commandId) const
+{
+    switch (commandId) {
+    case ID_REFRESH: return refreshButton;
+    case ID_BACK: return backButton;
+    case ID_NEXT: return nextButton;
+    default: return nullptr;
+    }
+}
+
+void CMemoryWindow::paintEvent(QPaintEvent*)
+{
+    // The main window paints black beneath; painting it here as well keeps
+    // the frame whole wherever it is shown.
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::black);
+    DrawCells(painter, 0, 130, DESCRIPTION_LABEL, TEXT_RED);
+    currentRegion = CurrentMemoryRegionRow();
+    regionName = MemoryRegionTitle();
+    DrawCells(painter, 0, 145, regionName, TEXT_WHITE);
+    UpdateControls();
+    if (controlPane) controlPane->update();
+}
+
+void CMemoryWindow::UpdateControls()
+{
+    if (!controlPane) return;
+    const MemoryControls controls = ComputeMemoryControls();
+    refreshButton->setEnabled(controls.refreshEnabled);
+    backButton->setEnabled(controls.backEnabled);
+    nextButton->setEnabled(controls.nextEnabled);
+    controlPane->SetScrollState(controls.scroll);
+}
+
+void CMemoryWindow::OnVScroll(int code, int32_t position)
+{
+    if (!ScrollMemoryRegion(ToScrollCode(code), position)) return;
+    controlPane->update();
+    UpdateControls();
+}
+
+void CMemoryWindow::OnRegionCommand()
+{
+    const auto* focused = qobject_cast<const CCustomButton*>(window()->focusWidget());
+    if (!focused) return;
+    switch (focused->Id()) {
+    case ID_BACK: StepMemoryRegion(-1); break;
+    case ID_REFRESH: StepMemoryRegion(0); break;
+    case ID_NEXT: StepMemoryRegion(+1); break;
+    default: return;
+    }
+    update();
+}
+
+void CMemoryWindow::ResetRegions() { ResetMemoryRegions(); }

@@ -1,0 +1,128 @@
+#include "frontend/skin.h"
+
+#include <QPainter>
+
+#include "resources/resources.h"
+
+constexpr int SKIN_BITMAP = 141;
+
+const SizeMode g_sizeModes[SIZE_MODE_COUNT] = {
+    {640, 460, 0, 0, 572, 205, 48},
+    {640, 282, 0, 0, 572, 264, 48},
+    {272, 282, 0, 48, 204, 323, 48},
+};
+
+QImage* g_skinBitmap = nullptr;
+
+namespace {
+
+// The mode's record; a mode outside the table reads as mode 0.
+const SizeMode& ModeRecord(int32_t mode)
+{
+    return mode >= 0 && mode < SIZE_MODE_COUNT ? g_sizeModes[mode] : g_sizeModes[0];
+}
+
+}  // namespace
+
+int32_t NextSizeMode(int32_t mode)
+{
+    ++mode;
+    if (mode > 2) mode = 0;
+    return mode;
+}
+
+QRect SizeModeClientRect(int32_t mode)
+{
+    const SizeMode& r = ModeRecord(mode);
+    return QRect(0, 0, r.windowWidth - 2 * SKIN_FRAME_WIDTH, r.windowHeight - 2 * SKIN_FRAME_WIDTH);
+}
+
+QRect skin::ConsolePicture(int32_t runState)
+{
+    return QRect(CONSOLE_WIDTH * runState, CONSOLE_Y, CONSOLE_WIDTH, CONSOLE_HEIGHT);
+}
+
+void LoadSkinBitmap()
+{
+    if (g_skinBitmap) return;
+    const resources::Image image = resources::LoadImage(resources::Kind::Bitmap, SKIN_BITMAP);
+    // A missing atlas leaves an empty picture: the window is then black.
+    auto* atlas = new QImage(image.width, image.height, QImage::Format_RGB32);
+    for (int y = 0; y < image.height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(atlas->scanLine(y));
+        for (int x = 0; x < image.width; ++x) line[x] = 0xFF000000u | image.At(x, y);
+    }
+    g_skinBitmap = atlas;
+}
+
+void FreeSkinBitmap()
+{
+    delete g_skinBitmap;
+    g_skinBitmap = nullptr;
+}
+
+void CopyAtlasPiece(QPainter& painter, const QImage& atlas, QPoint target, QRect source)
+{
+    const QRect inside = source & atlas.rect();
+    if (inside.isEmpty()) return;
+    painter.drawImage(target + (inside.topLeft() - source.topLeft()), atlas, inside);
+}
+
+void PaintSkin(QPainter& painter, const QImage& atlas, int32_t sizeMode, int32_t appActive,
+               int32_t runState)
+{
+    using namespace skin;
+    const SizeMode& r = ModeRecord(sizeMode);
+    const int active = ACTIVE_OFFSET * appActive;
+    const QRect client = SizeModeClientRect(sizeMode);
+    painter.save();
+    painter.setClipRect(client, Qt::IntersectClip);
+    painter.fillRect(client, Qt::black);
+    CopyAtlasPiece(painter, atlas, QPoint(0, 0), QRect(r.titleX, r.titleY + active, r.titleWidth, TITLE_HEIGHT));
+    CopyAtlasPiece(painter, atlas, QPoint(r.titleWidth, 0),
+                   QRect(r.glyphX, r.glyphY + active, GLYPH_WIDTH, TITLE_HEIGHT));
+    CopyAtlasPiece(painter, atlas, CARTRIDGE_CAPTION_AT, CARTRIDGE_CAPTION);
+    CopyAtlasPiece(painter, atlas, COMMANDS_CAPTION_AT, COMMANDS_CAPTION);
+    CopyAtlasPiece(painter, atlas, CONSOLE_AT, ConsolePicture(runState));
+    CopyAtlasPiece(painter, atlas, HARDWARE_CAPTION_AT, HARDWARE_CAPTION);
+    CopyAtlasPiece(painter, atlas, MEMORY_CAPTION_AT, MEMORY_CAPTION);
+    CopyAtlasPiece(painter, atlas, REGISTERS_CAPTION_AT, REGISTERS_CAPTION);
+    painter.restore();
+}
+
+uint32_t MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
+{
+    uint32_t flags = 0;
+    if (buttons & Qt::LeftButton) flags |= MOUSE_LEFT;
+    if (buttons & Qt::RightButton) flags |= MOUSE_RIGHT;
+    if (buttons & Qt::MiddleButton) flags |= MOUSE_MIDDLE;
+    if (buttons & ~(Qt::LeftButton | Qt::RightButton | Qt::MiddleButton)) flags |= MOUSE_EXTRA;
+    if (modifiers & Qt::ShiftModifier) flags |= KEY_SHIFT;
+    if (modifiers & Qt::ControlModifier) flags |= KEY_CONTROL;
+    return flags;
+}
+
+void CTitleBar::LeftPressed(QPoint position)
+{
+    glyphArmed = MINIMISE_ZONE.contains(position) || CLOSE_ZONE.contains(position) ? 1 : 0;
+}
+
+TitleAction CTitleBar::LeftReleased(QPoint position) const
+{
+    // The release need not fall in the zone that was pressed.
+    if (glyphArmed != 1) return TitleAction::None;
+    if (MINIMISE_ZONE.contains(position)) return TitleAction::Minimise;
+    if (CLOSE_ZONE.contains(position)) return TitleAction::Close;
+    return TitleAction::None;
+}
+
+TitleAction CTitleBar::MouseMoved(QPoint position, uint32_t flags) const
+{
+    if (glyphArmed != 0 || flags != MOUSE_LEFT) return TitleAction::None;
+    return DRAG_STRIP.contains(position) ? TitleAction::StartMove : TitleAction::None;
+}
+
+TitleAction CTitleBar::LeftDoubleClicked(QPoint position) const
+{
+    return DOUBLE_CLICK_STRIP.contains(position) ? TitleAction::CycleSize : TitleAction::None;
+}

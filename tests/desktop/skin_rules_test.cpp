@@ -1,0 +1,384 @@
+// The skin on its own: the title-bar mouse rules as sequences of events, the
+// mouse flags, the size-mode cycle, and the painting of every size mode onto a
+// picture compared with the atlas piece by piece.
+#include <QImage>
+#include <QPainter>
+#include <QtTest>
+
+#include <vector>
+
+#include "frontend/skin.h"
+#include "resources/resources.h"
+
+namespace {
+
+enum class Event { Press, Release, Move, DoubleClick };
+
+struct Step {
+    Event event;
+    int x;
+    int y;
+    uint32_t flags;        // moves only
+    TitleAction expected;  // what the step asks of the window
+    int armedAfter;
+};
+
+struct RuleCase {
+    const char* name;
+    std::vector<Step> steps;
+};
+
+constexpr uint32_t L = MOUSE_LEFT;
+constexpr TitleAction NONE = TitleAction::None;
+constexpr TitleAction MIN = TitleAction::Minimise;
+constexpr TitleAction CLOSE = TitleAction::Close;
+constexpr TitleAction MOVE = TitleAction::StartMove;
+constexpr TitleAction CYCLE = TitleAction::CycleSize;
+
+const std::vector<RuleCase>& RuleCases()
+{
+    static const std::vector<RuleCase> cases = {
+        {"press and release in the close zone closes",
+         {{Event::Press, 614, 14, 0, NONE, 1}, {Event::Release, 614, 14, 0, CLOSE, 1}}},
+        {"press and release in the minimise zone minimises",
+         {{Event::Press, 600, 12, 0, NONE, 1}, {Event::Release, 601, 13, 0, MIN, 1}}},
+        {"press in minimise, release in close closes",
+         {{Event::Press, 600, 12, 0, NONE, 1}, {Event::Release, 612, 15, 0, CLOSE, 1}}},
+        {"press in close, release in minimise minimises",
+         {{Event::Press, 615, 12, 0, NONE, 1}, {Event::Release, 598, 15, 0, MIN, 1}}},
+        {"press outside both zones never minimises or closes",
+         {{Event::Press, 300, 10, 0, NONE, 0},
+          {Event::Release, 614, 14, 0, NONE, 0},
+          {Event::Release, 600, 12, 0, NONE, 0}}},
+        {"a release outside the zones leaves the glyph armed",
+         {{Event::Press, 614, 14, 0, NONE, 1},
+          {Event::Release, 300, 10, 0, NONE, 1},
+          {Event::Release, 614, 14, 0, CLOSE, 1}}},
+        {"a later press outside disarms",
+         {{Event::Press, 614, 14, 0, NONE, 1},
+          {Event::Press, 614, 20, 0, NONE, 0},
+          {Event::Release, 614, 14, 0, NONE, 0}}},
+        {"zone corners are inside",
+         {{Event::Press, 596, 9, 0, NONE, 1},
+          {Event::Press, 606, 19, 0, NONE, 1},
+          {Event::Press, 609, 9, 0, NONE, 1},
+          {Event::Press, 619, 19, 0, NONE, 1},
+          {Event::Release, 596, 19, 0, MIN, 1},
+          {Event::Release, 619, 9, 0, CLOSE, 1}}},
+        {"just outside the zones",
+         {{Event::Press, 595, 14, 0, NONE, 0},
+          {Event::Press, 607, 14, 0, NONE, 0},
+          {Event::Press, 608, 14, 0, NONE, 0},
+          {Event::Press, 620, 14, 0, NONE, 0},
+          {Event::Press, 600, 8, 0, NONE, 0},
+          {Event::Press, 614, 20, 0, NONE, 0}}},
+        {"releases just outside an armed zone do nothing",
+         {{Event::Press, 600, 12, 0, NONE, 1},
+          {Event::Release, 607, 14, 0, NONE, 1},
+          {Event::Release, 620, 14, 0, NONE, 1},
+          {Event::Release, 614, 8, 0, NONE, 1}}},
+        // In mode 2 the glyph art ends at x 261; the zones lie further right.
+        {"the narrow bar's glyph art is no zone",
+         {{Event::Press, 241, 11, 0, NONE, 0}, {Event::Release, 241, 11, 0, NONE, 0}}},
+        {"a move after a glyph press does not drag",
+         {{Event::Press, 614, 14, 0, NONE, 1}, {Event::Move, 500, 12, L, NONE, 1}}},
+        {"a plain left drag in the title strip moves the window",
+         {{Event::Press, 100, 10, 0, NONE, 0}, {Event::Move, 101, 10, L, MOVE, 0}}},
+        {"a left drag that reaches the strip from below moves it",
+         {{Event::Press, 100, 100, 0, NONE, 0},
+          {Event::Move, 100, 27, L, NONE, 0},
+          {Event::Move, 100, 26, L, MOVE, 0}}},
+        {"keys or other buttons held: no drag",
+         {{Event::Press, 100, 10, 0, NONE, 0},
+          {Event::Move, 101, 10, L | KEY_SHIFT, NONE, 0},
+          {Event::Move, 101, 10, L | KEY_CONTROL, NONE, 0},
+          {Event::Move, 101, 10, L | MOUSE_RIGHT, NONE, 0},
+          {Event::Move, 101, 10, L | MOUSE_MIDDLE, NONE, 0},
+          {Event::Move, 101, 10, L | MOUSE_EXTRA, NONE, 0},
+          {Event::Move, 101, 10, MOUSE_RIGHT, NONE, 0},
+          {Event::Move, 101, 10, 0, NONE, 0}}},
+        {"drag strip bounds",
+         {{Event::Press, 100, 10, 0, NONE, 0},
+          {Event::Move, 3, 3, L, MOVE, 0},
+          {Event::Move, 636, 26, L, MOVE, 0},
+          {Event::Move, 2, 10, L, NONE, 0},
+          {Event::Move, 637, 10, L, NONE, 0},
+          {Event::Move, 100, 2, L, NONE, 0},
+          {Event::Move, 100, 27, L, NONE, 0}}},
+        // The zones are no exception to the strip once nothing is armed.
+        {"a drag over the glyph zones after a press elsewhere moves",
+         {{Event::Press, 100, 10, 0, NONE, 0}, {Event::Move, 614, 14, L, MOVE, 0}}},
+        {"double click on the title art changes the size",
+         {{Event::DoubleClick, 320, 21, 0, CYCLE, 0},
+          {Event::DoubleClick, 0, 0, 0, CYCLE, 0},
+          {Event::DoubleClick, 640, 21, 0, CYCLE, 0},
+          {Event::DoubleClick, 320, 22, 0, NONE, 0},
+          {Event::DoubleClick, 641, 10, 0, NONE, 0},
+          {Event::DoubleClick, -1, 10, 0, NONE, 0}}},
+        {"a double click does not arm",
+         {{Event::DoubleClick, 614, 14, 0, CYCLE, 0}, {Event::Release, 614, 14, 0, NONE, 0}}},
+    };
+    return cases;
+}
+
+const char* Name(TitleAction action)
+{
+    switch (action) {
+    case TitleAction::None: return "nothing";
+    case TitleAction::Minimise: return "minimise";
+    case TitleAction::Close: return "close";
+    case TitleAction::StartMove: return "move";
+    case TitleAction::CycleSize: return "size";
+    }
+    return "?";
+}
+
+// A piece as it should appear: client position, atlas rectangle.
+struct Placed {
+    const char* name;
+    QPoint at;
+    QRect source;
+};
+
+std::vector<Placed> ExpectedPieces(int mode, int active, int running)
+{
+    const int a = 24 * active;
+    std::vector<Placed> pieces;
+    if (mode == 2) {
+        pieces.push_back({"narrow title", {0, 0}, QRect(0, 48 + a, 204, 23)});
+        pieces.push_back({"glyphs of mode 2", {204, 0}, QRect(323, 48 + a, 58, 23)});
+    } else {
+        pieces.push_back({"wide title", {0, 0}, QRect(0, a, 572, 23)});
+        pieces.push_back({"glyphs", {572, 0}, QRect(mode == 0 ? 205 : 264, 48 + a, 58, 23)});
+    }
+    pieces.push_back({"CARTRIDGE INFORMATION", {262, 26}, QRect(0, 97, 366, 10)});
+    pieces.push_back({"COMMANDS", {262, 162}, QRect(0, 109, 366, 10)});
+    pieces.push_back({"console", {292, 187}, QRect(93 * running, 156, 93, 43)});
+    pieces.push_back({"NES HARDWARE", {0, 272}, QRect(0, 121, 630, 10)});
+    pieces.push_back({"MEMORY", {0, 287}, QRect(0, 132, 256, 11)});
+    pieces.push_back({"REGISTERS", {0, 370}, QRect(0, 144, 256, 11)});
+    return pieces;
+}
+
+QImage AtlasImage()
+{
+    const resources::Image art = resources::LoadImage(resources::Kind::Bitmap, 141);
+    QImage image(art.width, art.height, QImage::Format_RGB32);
+    for (int y = 0; y < art.height; ++y)
+        for (int x = 0; x < art.width; ++x) image.setPixel(x, y, 0xFF000000u | art.At(x, y));
+    return image;
+}
+
+}  // namespace
+
+class SkinRulesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void titleBarRules_data();
+    void titleBarRules();
+    void mouseFlags_data();
+    void mouseFlags();
+    void sizeModeCycle();
+    void paintedPieces_data();
+    void paintedPieces();
+    void paintStaysInsideTheClientAndTheAtlas();
+    void piecesReadOnlyInsideTheAtlas();
+};
+
+void SkinRulesTest::titleBarRules_data()
+{
+    QTest::addColumn<int>("index");
+    for (size_t i = 0; i < RuleCases().size(); ++i) QTest::newRow(RuleCases()[i].name) << static_cast<int>(i);
+}
+
+void SkinRulesTest::titleBarRules()
+{
+    QFETCH(int, index);
+    CTitleBar bar;
+    int n = 0;
+    for (const Step& step : RuleCases()[index].steps) {
+        const QPoint p(step.x, step.y);
+        TitleAction action = TitleAction::None;
+        switch (step.event) {
+        case Event::Press: bar.LeftPressed(p); break;
+        case Event::Release: action = bar.LeftReleased(p); break;
+        case Event::Move: action = bar.MouseMoved(p, step.flags); break;
+        case Event::DoubleClick: action = bar.LeftDoubleClicked(p); break;
+        }
+        const QString where = QStringLiteral("step %1 at (%2, %3)").arg(n++).arg(step.x).arg(step.y);
+        QVERIFY2(action == step.expected,
+                 qPrintable(where + QStringLiteral(": %1, expected %2").arg(Name(action), Name(step.expected))));
+        QVERIFY2(bar.GlyphArmed() == step.armedAfter, qPrintable(where + QStringLiteral(": armed")));
+    }
+}
+
+void SkinRulesTest::mouseFlags_data()
+{
+    QTest::addColumn<Qt::MouseButtons>("buttons");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<uint>("flags");
+    QTest::addColumn<bool>("drags");
+
+    const Qt::KeyboardModifiers none = Qt::NoModifier;
+    QTest::newRow("left") << Qt::MouseButtons(Qt::LeftButton) << none << uint(MOUSE_LEFT) << true;
+    QTest::newRow("left, shift") << Qt::MouseButtons(Qt::LeftButton) << Qt::KeyboardModifiers(Qt::ShiftModifier)
+                                 << uint(MOUSE_LEFT | KEY_SHIFT) << false;
+    QTest::newRow("left, control") << Qt::MouseButtons(Qt::LeftButton)
+                                   << Qt::KeyboardModifiers(Qt::ControlModifier) << uint(MOUSE_LEFT | KEY_CONTROL)
+                                   << false;
+    // Alt and the keypad are no mouse-message keys.
+    QTest::newRow("left, alt") << Qt::MouseButtons(Qt::LeftButton) << Qt::KeyboardModifiers(Qt::AltModifier)
+                               << uint(MOUSE_LEFT) << true;
+    QTest::newRow("left, keypad") << Qt::MouseButtons(Qt::LeftButton)
+                                  << Qt::KeyboardModifiers(Qt::KeypadModifier) << uint(MOUSE_LEFT) << true;
+    QTest::newRow("left and right") << (Qt::LeftButton | Qt::RightButton) << none
+                                    << uint(MOUSE_LEFT | MOUSE_RIGHT) << false;
+    QTest::newRow("left and middle") << (Qt::LeftButton | Qt::MiddleButton) << none
+                                     << uint(MOUSE_LEFT | MOUSE_MIDDLE) << false;
+    QTest::newRow("left and back") << (Qt::LeftButton | Qt::BackButton) << none << uint(MOUSE_LEFT | MOUSE_EXTRA)
+                                   << false;
+    QTest::newRow("right") << Qt::MouseButtons(Qt::RightButton) << none << uint(MOUSE_RIGHT) << false;
+    QTest::newRow("nothing") << Qt::MouseButtons() << none << uint(0) << false;
+}
+
+void SkinRulesTest::mouseFlags()
+{
+    QFETCH(Qt::MouseButtons, buttons);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(uint, flags);
+    QFETCH(bool, drags);
+    const uint32_t got = MouseFlags(buttons, modifiers);
+    QCOMPARE(uint(got), flags);
+    CTitleBar bar;
+    bar.LeftPressed(QPoint(100, 10));
+    QCOMPARE(bar.MouseMoved(QPoint(100, 12), got) == TitleAction::StartMove, drags);
+}
+
+void SkinRulesTest::sizeModeCycle()
+{
+    struct Expected {
+        int next;
+        QSize window;
+        QRect client;
+    };
+    const Expected cycle[3] = {
+        {1, QSize(640, 282), QRect(0, 0, 630, 272)},
+        {2, QSize(272, 282), QRect(0, 0, 262, 272)},
+        {0, QSize(640, 460), QRect(0, 0, 630, 450)},
+    };
+    int mode = 0;
+    for (const Expected& step : cycle) {
+        mode = NextSizeMode(mode);
+        QCOMPARE(mode, step.next);
+        QCOMPARE(QSize(g_sizeModes[mode].windowWidth, g_sizeModes[mode].windowHeight), step.window);
+        QCOMPARE(SizeModeClientRect(mode), step.client);
+        // The title bar and its glyphs fill the client width exactly.
+        QCOMPARE(g_sizeModes[mode].titleWidth + skin::GLYPH_WIDTH, step.client.width());
+    }
+}
+
+void SkinRulesTest::paintedPieces_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("active");
+    QTest::addColumn<int>("running");
+    for (int mode = 0; mode < 3; ++mode) {
+        for (int active = 0; active < 2; ++active) {
+            for (int running = 0; running < 3; ++running) {
+                QTest::addRow("mode %d, %s, run state %d", mode, active ? "active" : "inactive", running)
+                    << mode << active << running;
+            }
+        }
+    }
+}
+
+void SkinRulesTest::paintedPieces()
+{
+    QFETCH(int, mode);
+    QFETCH(int, active);
+    QFETCH(int, running);
+    const QImage atlas = AtlasImage();
+    QCOMPARE(atlas.size(), QSize(630, 400));
+
+    const QRect client = SizeModeClientRect(mode);
+    QImage image(client.size(), QImage::Format_RGB32);
+    image.fill(qRgb(0, 200, 0));  // no such green in the skin
+    {
+        QPainter painter(&image);
+        PaintSkin(painter, atlas, mode, active, running);
+    }
+
+    QImage covered(client.size(), QImage::Format_Mono);
+    covered.fill(0);
+    for (const Placed& piece : ExpectedPieces(mode, active, running)) {
+        const QRect target = QRect(piece.at, piece.source.size()) & client;
+        for (int y = target.top(); y <= target.bottom(); ++y) {
+            for (int x = target.left(); x <= target.right(); ++x) {
+                const QRgb expected = atlas.pixel(piece.source.topLeft() + QPoint(x, y) - piece.at);
+                if (image.pixel(x, y) != expected)
+                    QFAIL(qPrintable(QStringLiteral("%1: pixel (%2, %3) is not the atlas's").arg(piece.name).arg(x).arg(y)));
+                covered.setPixel(x, y, 1);
+            }
+        }
+    }
+    // Everything else is black.
+    for (int y = 0; y < client.height(); ++y) {
+        for (int x = 0; x < client.width(); ++x) {
+            if (!covered.pixelIndex(x, y) && image.pixel(x, y) != qRgb(0, 0, 0))
+                QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) outside the pieces is not black").arg(x).arg(y)));
+        }
+    }
+}
+
+void SkinRulesTest::paintStaysInsideTheClientAndTheAtlas()
+{
+    // Painted into something larger than its client area, a mode leaves the
+    // rest alone: mode 1 cuts the bottom half off, and no mode draws the last
+    // columns of the 633-pixel caption, which lie beyond the atlas.
+    const QImage atlas = AtlasImage();
+    const QRgb marker = qRgb(0, 200, 0);
+    for (int mode = 0; mode < 3; ++mode) {
+        QImage image(640, 460, QImage::Format_RGB32);
+        image.fill(marker);
+        {
+            QPainter painter(&image);
+            PaintSkin(painter, atlas, mode, 1, 1);
+        }
+        const QRect client = SizeModeClientRect(mode);
+        for (int y = 0; y < 460; ++y) {
+            for (int x = 0; x < 640; ++x) {
+                if (!client.contains(x, y) && image.pixel(x, y) != marker)
+                    QFAIL(qPrintable(QStringLiteral("mode %1 painted (%2, %3)").arg(mode).arg(x).arg(y)));
+            }
+        }
+    }
+}
+
+void SkinRulesTest::piecesReadOnlyInsideTheAtlas()
+{
+    // A copy that reaches past the atlas keeps its place for the part inside
+    // and leaves the rest untouched.
+    QImage atlas(8, 4, QImage::Format_RGB32);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x) atlas.setPixel(x, y, qRgb(10 * x, 10 * y, 255));
+    const QRgb marker = qRgb(0, 200, 0);
+    QImage image(12, 8, QImage::Format_RGB32);
+    image.fill(marker);
+    {
+        QPainter painter(&image);
+        CopyAtlasPiece(painter, atlas, QPoint(2, 2), QRect(-1, 2, 11, 4));
+    }
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 12; ++x) {
+            const int sx = x - 2 - 1;  // the source starts one column before the atlas
+            const int sy = y - 2 + 2;
+            const bool inside = y >= 2 && y < 6 && sx >= 0 && sx < 8 && sy < 4;
+            const QRgb expected = inside ? atlas.pixel(sx, sy) : marker;
+            QVERIFY2(image.pixel(x, y) == expected, qPrintable(QStringLiteral("(%1, %2)").arg(x).arg(y)));
+        }
+    }
+}
+
+QTEST_MAIN(SkinRulesTest)
+#include "skin_rules_test.moc"

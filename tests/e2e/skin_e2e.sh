@@ -1,0 +1,253 @@
+#!/usr/bin/env bash
+# The skinned main window under a real window manager: installs the program
+# into a fresh prefix, starts the installed copy on a virtual X server with
+# openbox, and checks the title bar's looks, the drag, the glyph zones, the
+# size modes and the way out. Screenshots of the window in each size mode
+# stay in the output folder.
+#
+#   tests/e2e/skin_e2e.sh [BUILD_DIR [OUTPUT_DIR]]
+#
+# BUILD_DIR defaults to <repository>/build; OUTPUT_DIR to a fresh temporary
+# folder. Needs Xvfb, openbox, xdotool, xprop, xmessage, ImageMagick and
+# python3.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+build=$(cd "${1:-$here/../../build}" && pwd)
+out=${2:-$(mktemp -d -t tarvel-skin.XXXXXX)}
+mkdir -p "$out"
+pixels() { python3 "$here/pixels.py" "$@"; }
+
+for tool in Xvfb openbox xdotool xprop xmessage import convert python3 cmake; do
+  command -v "$tool" >/dev/null || { echo "skin e2e: $tool is missing" >&2; exit 2; }
+done
+[ -x "$build/frontend/tarvel" ] || { echo "skin e2e: $build/frontend/tarvel is missing (build first)" >&2; exit 2; }
+
+failures=0
+pass() { echo "ok   - $*"; }
+fail() { echo "FAIL - $*"; failures=$((failures + 1)); }
+
+# --- the install, as the README gives it, into a prefix of our own ---
+prefix=$out/prefix
+cmake --install "$build" --prefix "$prefix" > "$out/install.log" 2>&1 \
+  || { echo "skin e2e: cmake --install failed" >&2; cat "$out/install.log" >&2; exit 1; }
+for file in bin/tarvel share/applications/tarvel.desktop share/icons/hicolor/48x48/apps/tarvel.png \
+            share/tarvel/demo.nes; do
+  [ -s "$prefix/$file" ] && pass "installed $file" || fail "$file not installed"
+done
+entry=$prefix/share/applications/tarvel.desktop
+if [ -s "$entry" ]; then
+  for line in '^\[Desktop Entry\]$' '^Type=Application$' '^Name=Tarvel$' '^Comment=.' '^Exec=tarvel$' \
+              '^Icon=tarvel$' '^Categories=Game;Emulator;$'; do
+    grep -q "$line" "$entry" && pass "desktop entry has $line" || fail "desktop entry lacks $line"
+  done
+fi
+tarvel=$prefix/bin/tarvel
+
+xvfb_pid=""
+wm_pid=""
+app_pid=""
+other_pid=""
+cleanup() {
+  for pid in "$app_pid" "$other_pid" "$wm_pid" "$xvfb_pid"; do
+    [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+  done
+  wait 2>/dev/null || true
+}
+trap cleanup EXIT
+
+# --- a virtual screen on a display number nobody uses, and a window manager ---
+exec 3> "$out/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp > "$out/xvfb.log" 2>&1 &
+xvfb_pid=$!
+exec 3>&-
+for _ in $(seq 100); do [ -s "$out/display" ] && break; sleep 0.05; done
+[ -s "$out/display" ] || { echo "skin e2e: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=:$(head -n 1 "$out/display")
+openbox > "$out/openbox.log" 2>&1 &
+wm_pid=$!
+for _ in $(seq 100); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.05
+done
+echo "# display $DISPLAY, output in $out"
+
+# --- the installed program ---
+SDL_AUDIODRIVER=dummy "$tarvel" > "$out/tarvel.log" 2>&1 &
+app_pid=$!
+window=""
+for _ in $(seq 500); do
+  window=$(xdotool search --onlyvisible --name '^Tarvel$' 2>/dev/null | head -n 1 || true)
+  [ -n "$window" ] && break
+  kill -0 "$app_pid" 2>/dev/null || break
+  sleep 0.02
+done
+[ -n "$window" ] || { echo "skin e2e: the main window never appeared" >&2; cat "$out/tarvel.log" >&2; exit 1; }
+sleep 0.5
+
+X=0 Y=0 WIDTH=0 HEIGHT=0
+geometry() { eval "$(xdotool getwindowgeometry --shell "$window")"; }
+shot() {  # the whole screen as $1.png, the window alone as $1-window.png
+  import -window root "$out/$1.png"
+  geometry
+  convert "$out/$1.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out/$1-window.png"
+}
+centred() {
+  geometry
+  [ $((X + WIDTH / 2)) -ge 511 ] && [ $((X + WIDTH / 2)) -le 513 ] \
+    && [ $((Y + HEIGHT / 2)) -ge 383 ] && [ $((Y + HEIGHT / 2)) -le 385 ]
+}
+# Client coordinates start inside the 5-pixel frame.
+at() { xdotool mousemove "$((X + 5 + $1))" "$((Y + 5 + $2))"; }
+settle() { sleep 0.4; }
+
+convert "$build/../resources/art/skin.bmp" "$out/atlas.png" 2>/dev/null \
+  || convert "$here/../../resources/art/skin.bmp" "$out/atlas.png"
+# Share of the window's pixels in a client rectangle equal to an atlas rectangle.
+same_as_atlas() {  # IMAGE CX CY AX AY W H
+  pixels same "$1" $((5 + $2)) $((5 + $3)) "$out/atlas.png" "$4" "$5" "$6" "$7"
+}
+looks() {  # what the title strip of IMAGE shows: active, inactive or neither
+  local active inactive
+  active=$(same_as_atlas "$1" 0 0 0 24 572 23)
+  inactive=$(same_as_atlas "$1" 0 0 0 0 572 23)
+  python3 -c "import sys; a, i = map(float, sys.argv[1:]); print('active' if a > 0.99 else 'inactive' if i > 0.99 else f'neither ({a}, {i})')" \
+    "$active" "$inactive"
+}
+
+geometry
+[ "$WIDTH" = 640 ] && [ "$HEIGHT" = 460 ] && pass "the window is 640 x 460" || fail "the window is ${WIDTH} x ${HEIGHT}"
+centred && pass "the window is centred" || fail "the window is at $X, $Y"
+# The window system gives it no caption of its own: the skin is all there is.
+frame=$(xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //p')
+[ -z "$frame" ] || [ "$frame" = "0, 0, 0, 0" ] && pass "no window-manager decoration" \
+  || fail "the window manager decorates it ($frame)"
+
+# --- size mode 0 and the title bar's two looks ---
+shot mode0
+look=$(looks "$out/mode0-window.png")
+[ "$look" = active ] && pass "title bar bright while the program is active" || fail "title bar at start: $look"
+for piece in "CARTRIDGE INFORMATION:262:26:0:97:366:10" "COMMANDS:262:162:0:109:366:10" \
+             "console, power light dark:292:187:0:156:93:43" "NES HARDWARE:0:272:0:121:630:10" \
+             "MEMORY:0:287:0:132:256:11" "REGISTERS:0:370:0:144:256:11" "glyphs of mode 0:572:0:205:72:58:23"; do
+  IFS=: read -r name cx cy ax ay w h <<< "$piece"
+  share=$(same_as_atlas "$out/mode0-window.png" "$cx" "$cy" "$ax" "$ay" "$w" "$h")
+  python3 -c "import sys; sys.exit(float(sys.argv[1]) < 0.99)" "$share" && pass "$name in place" \
+    || fail "$name: only $share of its pixels"
+done
+
+xmessage -geometry +0+700 -title other 'another program' > /dev/null 2>&1 &
+other_pid=$!
+other=""
+for _ in $(seq 200); do
+  other=$(xdotool search --onlyvisible --name '^other$' 2>/dev/null | head -n 1 || true)
+  [ -n "$other" ] && break
+  sleep 0.02
+done
+xdotool windowactivate --sync "$other" 2>/dev/null || true
+settle
+shot inactive
+look=$(looks "$out/inactive-window.png")
+[ "$look" = inactive ] && pass "title bar dark while another program is active" || fail "title bar behind xmessage: $look"
+xdotool windowactivate --sync "$window" 2>/dev/null || true
+settle
+shot active-again
+look=$(looks "$out/active-again-window.png")
+[ "$look" = active ] && pass "title bar bright again on return" || fail "title bar on return: $look"
+kill "$other_pid" 2>/dev/null || true
+other_pid=""
+
+# --- drags ---
+drag() {  # FROM_X FROM_Y DX DY [KEY]: a left-button drag, client coordinates
+  geometry
+  local sx=$((X + 5 + $1)) sy=$((Y + 5 + $2))
+  xdotool mousemove "$sx" "$sy"
+  sleep 0.1
+  [ -n "${5:-}" ] && xdotool keydown "$5"
+  xdotool mousedown 1
+  sleep 0.1
+  for step in 1 2 3 4 5 6 7 8 9 10; do
+    xdotool mousemove "$((sx + $3 * step / 10))" "$((sy + $4 * step / 10))"
+    sleep 0.03
+  done
+  sleep 0.2
+  xdotool mouseup 1
+  [ -n "${5:-}" ] && xdotool keyup "$5"
+  settle
+}
+geometry
+x0=$X y0=$Y
+drag 100 10 -120 -90
+geometry
+[ $((X - x0)) -eq -120 ] && [ $((Y - y0)) -eq -90 ] && pass "a title-bar drag moves the window by (-120, -90)" \
+  || fail "a title-bar drag moved the window by ($((X - x0)), $((Y - y0)))"
+shot dragged
+x0=$X y0=$Y
+drag 100 10 60 40 shift
+geometry
+[ "$X" -eq "$x0" ] && [ "$Y" -eq "$y0" ] && pass "a drag with shift held does not move" \
+  || fail "a drag with shift moved the window to $X, $Y"
+drag 100 60 60 40
+geometry
+[ "$X" -eq "$x0" ] && [ "$Y" -eq "$y0" ] && pass "a drag below the title strip does not move" \
+  || fail "a drag at y 60 moved the window to $X, $Y"
+# Pressed on the close glyph, dragged off it and let go: no move, no close.
+drag 614 14 -200 5
+geometry
+[ "$X" -eq "$x0" ] && [ "$Y" -eq "$y0" ] && pass "a drag from a glyph zone does not move" \
+  || fail "a drag from the close zone moved the window to $X, $Y"
+kill -0 "$app_pid" 2>/dev/null && pass "releasing off the close zone does not close" || fail "the program ended"
+
+# --- size modes ---
+double_click() { at "$1" "$2"; sleep 0.1; xdotool click --repeat 2 --delay 60 1; settle; }
+double_click 300 22
+geometry
+[ "$WIDTH" = 640 ] && [ "$HEIGHT" = 460 ] && pass "a double click at y 22 keeps the size" \
+  || fail "a double click at y 22 made it ${WIDTH} x ${HEIGHT}"
+mode=0
+for expected in 640x282 272x282 640x460; do
+  mode=$(((mode + 1) % 3))
+  double_click 150 21
+  geometry
+  [ "${WIDTH}x${HEIGHT}" = "$expected" ] && pass "size mode $mode: $expected" \
+    || fail "size mode $mode: ${WIDTH}x${HEIGHT}, expected $expected"
+  centred && pass "size mode $mode is centred" || fail "size mode $mode at $X, $Y"
+  shot "mode$mode"
+  if [ "$mode" = 2 ]; then
+    title=$(same_as_atlas "$out/mode2-window.png" 0 0 0 72 204 23)
+    glyphs=$(same_as_atlas "$out/mode2-window.png" 204 0 323 72 58 23)
+    python3 -c "import sys; sys.exit(min(map(float, sys.argv[1:])) < 0.99)" "$title" "$glyphs" \
+      && pass "narrow title bar and its glyphs in place" || fail "narrow title bar: $title, glyphs: $glyphs"
+    # The glyph art of this mode is no zone: a click on its close box does nothing.
+    at 241 11; xdotool click 1; settle
+    kill -0 "$app_pid" 2>/dev/null && xdotool search --onlyvisible --name '^Tarvel$' >/dev/null 2>&1 \
+      && pass "the narrow bar's glyph art does not respond" || fail "a click on the narrow bar's glyph art acted"
+  elif [ "$mode" = 1 ]; then
+    glyphs=$(same_as_atlas "$out/mode1-window.png" 572 0 264 72 58 23)
+    python3 -c "import sys; sys.exit(float(sys.argv[1]) < 0.99)" "$glyphs" \
+      && pass "glyphs of mode 1 in place" || fail "glyphs of mode 1: $glyphs"
+  fi
+done
+
+# --- the minimise zone, then the close zone ---
+at 600 12; xdotool click 1; settle
+state=$(xprop -id "$window" _NET_WM_STATE WM_STATE 2>/dev/null || true)
+echo "$state" | grep -q -e _NET_WM_STATE_HIDDEN -e 'Iconic' && pass "the minimise zone minimises" \
+  || fail "after the minimise zone: $state"
+xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowmap "$window"
+settle
+geometry
+at 614 14; xdotool click 1
+for _ in $(seq 200); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.05; done
+if kill -0 "$app_pid" 2>/dev/null; then
+  fail "the program still runs after a click on the close zone"
+else
+  status=0
+  wait "$app_pid" || status=$?
+  app_pid=""
+  [ "$status" -eq 0 ] && pass "the close zone ended the program" || fail "the program ended with status $status"
+fi
+
+echo "# screenshots in $out (mode0, inactive, dragged, mode1, mode2, mode0 again)"
+[ "$failures" -eq 0 ] || { echo "skin e2e: $failures check(s) failed" >&2; exit 1; }
+echo "skin e2e: all checks passed"

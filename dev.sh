@@ -55,10 +55,17 @@ test)
     build build/asan -DTARVEL_DESKTOP=OFF -DTARVEL_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DTARVEL_SANITIZE=address,undefined
     (cd build/asan && ctest --output-on-failure -j"$JOBS" -L unit)
-    echo "== unit tests under ThreadSanitizer"
-    build build/tsan -DTARVEL_DESKTOP=OFF -DTARVEL_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DTARVEL_SANITIZE=thread
-    (cd build/tsan && ctest --output-on-failure -j"$JOBS" -L unit)
+    echo "== unit and desktop tests under ThreadSanitizer"
+    build build/tsan -DTARVEL_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVEL_SANITIZE=thread
+    (cd build/tsan && ctest --output-on-failure -j"$JOBS")
+    echo "== fuzzing the cartridge loader for a minute"
+    CC=clang-14 CXX=clang++-14 cmake -S "$ROOT" -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DTARVEL_DESKTOP=OFF -DTARVEL_BENCHMARKS=OFF -DTARVEL_FUZZ=ON -DTARVEL_SANITIZE=address,undefined >/dev/null
+    cmake --build build/fuzz -j"$JOBS" --target tarvel_fuzz_cartridge cart_demo
+    mkdir -p build/fuzz/corpus
+    cp build/fuzz/cartridges/*.nes build/fuzz/corpus/
+    build/fuzz/tests/fuzz/tarvel_fuzz_cartridge -max_total_time=60 -max_len=70000 -print_final_stats=1 \
+        build/fuzz/corpus
     if [[ -x tests/e2e/run_e2e.sh && -x build/release/frontend/tarvel ]]; then
         echo "== end-to-end under Xvfb"
         tests/e2e/run_e2e.sh build/release

@@ -14,6 +14,7 @@
 #include "resources/resources.h"
 
 CRegistersWindow* g_registersWindow = nullptr;
+CRegistersWindow* CRegistersWindow::steppingWindow = nullptr;
 
 namespace {
 
@@ -134,8 +135,9 @@ CRegistersWindow::CRegistersWindow()
 
 CRegistersWindow::~CRegistersWindow()
 {
-    if (g_machine && g_machine->stepObserver == &CRegistersWindow::OnStepInstruction)
-        g_machine->stepObserver = nullptr;
+    // The machine may be gone already; the observer finds no window and
+    // does nothing.
+    if (steppingWindow == this) steppingWindow = nullptr;
     if (g_registersWindow == this) g_registersWindow = nullptr;
 }
 
@@ -346,7 +348,9 @@ void CRegistersWindow::OnStepDoubleClick()
     if (g_romLoaded != 1 || !g_machine) return;
     if (FocusedButton() == Button(ID_SINGLE_STEP) && g_running.load() != 1) {
         g_machine->stepObserver = &CRegistersWindow::OnStepInstruction;
+        steppingWindow = this;
         g_machine->Step(1);
+        steppingWindow = nullptr;
         stepClip->Play(3);
     }
     UpdateView();
@@ -355,7 +359,8 @@ void CRegistersWindow::OnStepDoubleClick()
 
 void CRegistersWindow::OnStepInstruction()
 {
-    if (!g_registersWindow) return;
-    g_registersWindow->UpdateView();
-    if (g_registersWindow->controlPane) g_registersWindow->controlPane->repaint();
+    CRegistersWindow* window = steppingWindow ? steppingWindow : g_registersWindow;
+    if (!window) return;
+    window->UpdateView();
+    if (window->controlPane) window->controlPane->repaint();
 }

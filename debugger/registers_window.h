@@ -97,7 +97,9 @@ public:
     bool Create(QWidget* parent, CButtonTimerWindow& buttons, QPoint clientOrigin = QPoint(0, 0));
 
     // The refresh of the whole viewer: button states, then the CPU panel or
-    // the list, read from the machine as it is now.
+    // the list, read from the machine as it is now (held at a scanline
+    // boundary while it runs). Paints at once when shown, so not from inside
+    // a paint; a paint of the frame runs it itself.
     void UpdateView();
     // A report the pane forwarded.
     void OnVScroll(int code, int32_t position);
@@ -133,7 +135,10 @@ private:
     void Refresh();
     void DrawCpuPanel(QPainter& painter);
     CCustomButton* FocusedButton() const;
+    // The machine's step observer: refreshes the window whose double click
+    // is stepping (else g_registersWindow) after every instruction.
     static void OnStepInstruction();
+    static CRegistersWindow* steppingWindow;
 
     CStepClip* stepClip = nullptr;
     CRegisterControl* controlPane = nullptr;

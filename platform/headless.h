@@ -2,6 +2,7 @@
 // a sound card, no joysticks and a shell whose dialog is always cancelled.
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,7 @@ public:
     PixelFormat ScreenFormat() const override { return format; }
     void ShowSurface(Surface&, const Rect&) override { ++shown; }
     void WaitForVerticalBlank() override {}
-    int shown = 0;
+    std::atomic<int> shown{0};
 
 private:
     PixelFormat format;

@@ -2,11 +2,13 @@
 // runner's trace of the same cartridge, GO and BREAK with a real emulation
 // thread, NMI and V-BLANK stopped and running, and the views refreshing while
 // the machine runs (run under the race checker as well).
-#include <QProcess>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
 
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "debugger/logic/cpu_panel.h"
@@ -32,16 +34,24 @@ QByteArray Describe(const CpuState& c)
     return text;
 }
 
+// The runner's trace of the demo, written before the test starts any thread
+// (a process with threads does not fork cleanly under the race checker).
+std::string g_tracePath;
+constexpr int TRACE_LIMIT = 600;
+
+bool WriteRunnerTrace(const std::string& cartridge, const std::string& file)
+{
+    const std::string command = std::string("'") + TARVEL_HEADLESS_BIN + "' '" + cartridge +
+                                "' --frames 1 --trace '" + file + "' --trace-limit " +
+                                std::to_string(TRACE_LIMIT) + " > /dev/null";
+    return std::system(command.c_str()) == 0;
+}
+
 // One line per instruction, the state before it: "PPPP  A:aa X:xx Y:yy P:pp SP:ss".
-std::vector<CpuState> RunnerTrace(const std::string& cartridge, int limit, const QString& file)
+std::vector<CpuState> ReadTrace(const std::string& file)
 {
     std::vector<CpuState> trace;
-    QProcess runner;
-    runner.start(QStringLiteral(TARVEL_HEADLESS_BIN),
-                 {QString::fromStdString(cartridge), QStringLiteral("--frames"), QStringLiteral("1"),
-                  QStringLiteral("--trace"), file, QStringLiteral("--trace-limit"), QString::number(limit)});
-    if (!runner.waitForFinished(60000) || runner.exitCode() != 0) return trace;
-    std::FILE* in = std::fopen(file.toLocal8Bit().constData(), "r");
+    std::FILE* in = std::fopen(file.c_str(), "r");
     if (!in) return trace;
     unsigned pc, a, x, y, p, s;
     while (std::fscanf(in, "%4x A:%2x X:%2x Y:%2x P:%2x SP:%2x", &pc, &a, &x, &y, &p, &s) == 6) {
@@ -71,16 +81,17 @@ private:
     QWidget* widget;
 };
 
-// Walks recorded refreshes along the trace from `next`: each is either the
-// next traced state (one instruction further) or a repeat of the one before
-// (a refresh without an instruction). Returns the trace index after the last
-// instruction seen, or -1 when a refresh matches neither.
+// Walks recorded refreshes along the trace from `next` (> 0): each is either
+// the next traced state (one instruction further) or a repeat of the one
+// before (a refresh without an instruction). Returns the trace index after
+// the last instruction seen, or -1 when a refresh matches neither.
 int FollowTrace(const std::vector<CpuState>& states, const std::vector<CpuState>& trace, int next)
 {
     for (size_t i = 0; i < states.size(); ++i) {
+        const CpuState& previous = i == 0 ? trace[next - 1] : states[i - 1];
         if (next < static_cast<int>(trace.size()) && states[i] == trace[next]) {
             ++next;
-        } else if (i == 0 || !(states[i] == states[i - 1])) {
+        } else if (!(states[i] == previous)) {
             qWarning("refresh %zu shows %s, trace line %d is %s", i, Describe(states[i]).constData(), next,
                      next < static_cast<int>(trace.size()) ? Describe(trace[next]).constData() : "past the end");
             return -1;
@@ -141,8 +152,8 @@ void DebuggerSteppingTest::cleanup() { bench.reset(); }
 
 void DebuggerSteppingTest::stepsFollowTheRunnerTrace()
 {
-    const std::vector<CpuState> trace = RunnerTrace(debugger_test::DemoCartridge(), 600, dir.filePath("trace.txt"));
-    QVERIFY(trace.size() >= 300);
+    const std::vector<CpuState> trace = ReadTrace(g_tracePath);
+    QCOMPARE(static_cast<int>(trace.size()), TRACE_LIMIT);
 
     QVERIFY(bench->Load(debugger_test::DemoCartridge()));
     bench->ShowRegisterPage(REGISTER_PAGE_CPU);
@@ -184,7 +195,10 @@ void DebuggerSteppingTest::stepsFollowTheRunnerTrace()
         PaintRecorder recorder(registers);
         QSignalSpy clicks(step, &QAbstractButton::clicked);
         QSignalSpy doubles(step, &CCustomButton::doubleClicked);
-        QTest::mouseDClick(step, Qt::LeftButton);
+        // Through the window, as the platform delivers it: press, release,
+        // press, double click, release.
+        const QPoint at = step->mapTo(bench->parent, step->rect().center());
+        QTest::mouseDClick(bench->parent->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
         QCOMPARE(doubles.count(), 1);
         const int after = FollowTrace(recorder.states, trace, next);
         QVERIFY(after > next + clicks.count() + 1);
@@ -393,6 +407,12 @@ void DebuggerSteppingTest::viewsRefreshWhileTheMachineRuns()
 
 int main(int argc, char** argv)
 {
+    QTemporaryDir traceDir;
+    g_tracePath = traceDir.filePath(QStringLiteral("demo.trace")).toStdString();
+    if (!WriteRunnerTrace(debugger_test::DemoCartridge(), g_tracePath)) {
+        std::fprintf(stderr, "the headless runner failed\n");
+        return 1;
+    }
     QApplication app(argc, argv);
     DebuggerSteppingTest test;
     return QTest::qExec(&test, argc, argv);

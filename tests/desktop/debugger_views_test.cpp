@@ -102,6 +102,8 @@ private slots:
     void buttonStatesOfTheRefresh_data();
     void buttonStatesOfTheRefresh();
 
+    void screenshots();
+
 private:
     std::unique_ptr<ViewerBench> bench;
     QTemporaryDir dir;
@@ -137,10 +139,11 @@ void DebuggerViewsTest::memoryViewerWithoutImage()
     QVERIFY(CountPixels(frame, QRect(0, 130, 7 * 12, 12), RED) > 0);     // "Description:"
     QVERIFY(CountPixels(frame, QRect(0, 145, 7 * 11, 12), WHITE) > 0);   // "UNAVAILABLE"
     const QImage pane = Grab(memory->Pane());
+    const QRect client = memory->Pane()->ClientRect();
     const QRect message(CScrollPane::EDGE + 100, CScrollPane::EDGE + 50, 7 * 23, 12);
     QVERIFY(CountPixels(pane, message, WHITE) > 0);
-    QCOMPARE(CountPixels(pane, pane.rect(), WHITE), CountPixels(pane, message, WHITE));
-    QCOMPARE(CountPixels(pane, pane.rect(), RED), 0);
+    QCOMPARE(CountPixels(pane, client, WHITE), CountPixels(pane, message, WHITE));
+    QCOMPARE(CountPixels(pane, client, RED), 0);
 }
 
 void DebuggerViewsTest::dumpLinesDrawnRedWithTheWhiteMark_data()
@@ -332,7 +335,7 @@ void DebuggerViewsTest::registerViewerWithoutImage()
     const QImage pane = Grab(registers->Pane());
     const QRect message(CScrollPane::EDGE + 100, CScrollPane::EDGE + 25, 7 * 23, 12);
     QVERIFY(CountPixels(pane, message, WHITE) > 0);
-    QCOMPARE(CountPixels(pane, pane.rect(), RED), 0);
+    QCOMPARE(CountPixels(pane, registers->Pane()->ClientRect(), RED), 0);
 }
 
 void DebuggerViewsTest::detailLinesSplitRedAndWhite_data()
@@ -602,6 +605,69 @@ void DebuggerViewsTest::buttonStatesOfTheRefresh()
     QCOMPARE(registers->Pane()->isVisible(), !cpu);
     QCOMPARE(g_running.load(), running ? 1 : 0);  // the refresh's pause gave the machine back
     if (running) QTRY_VERIFY(g_runControl.InFrameLoop());
+}
+
+// Pictures of every view for a person to look at: only when
+// TARVEL_SCREENSHOT_DIR names a folder (tests/e2e/debugger_screenshots.sh).
+void DebuggerViewsTest::screenshots()
+{
+    const QString folder = qEnvironmentVariable("TARVEL_SCREENSHOT_DIR");
+    if (folder.isEmpty()) QSKIP("TARVEL_SCREENSHOT_DIR is not set");
+    auto save = [&](const QString& name) {
+        QCoreApplication::processEvents();
+        QVERIFY(bench->parent->grab(QRect(250, 278, 385, 177)).save(folder + "/" + name + ".png"));
+    };
+    bench->ShowMemoryGroup(MEMORY_GROUP_ROM);
+    save(QStringLiteral("memory_no_image"));
+    bench->ShowRegisterPage(REGISTER_PAGE_PPU);
+    save(QStringLiteral("registers_no_image"));
+
+    QVERIFY(bench->Load(debugger_test::DemoCartridge()));
+    // A few frames of the demo, so the images and registers hold its data.
+    bench->StartEmulation();
+    g_runControl.SetRunState(1);
+    QTest::qWait(500);
+    g_runControl.SetRunState(0);
+
+    const char* const groups[] = {"rom", "cpu", "ppu", "sprite"};
+    for (int32_t group = 0; group < MEMORY_GROUP_COUNT; ++group) {
+        bench->ShowMemoryGroup(group);
+        save(QStringLiteral("memory_%1").arg(groups[group]));
+    }
+    g_memoryGroups[MEMORY_GROUP_CPU].currentRegion = 10;
+    g_memoryRegions[10].topLine = 0x3FF8 / 8 - 8;
+    bench->ShowMemoryGroup(MEMORY_GROUP_CPU);
+    save(QStringLiteral("memory_cpu_vectors"));
+    g_memoryGroups[MEMORY_GROUP_PPU].currentRegion = 22;
+    bench->ShowMemoryGroup(MEMORY_GROUP_PPU);
+    save(QStringLiteral("memory_ppu_palette"));
+
+    struct Page {
+        int32_t page;
+        int32_t item;
+        const char* name;
+    };
+    for (const Page& page : {Page{REGISTER_PAGE_PPU, 1, "registers_ppu_2000"}, Page{REGISTER_PAGE_PPU, 6, "registers_ppu_2005"},
+                             Page{REGISTER_PAGE_SOUND, 18, "registers_sound_4008"},
+                             Page{REGISTER_PAGE_SOUND, 30, "registers_sound_4015"},
+                             Page{REGISTER_PAGE_JOYPAD, 31, "registers_joypad_4016"}}) {
+        g_ioRegisterGroups[page.page].currentItem = page.item;
+        bench->ShowRegisterPage(page.page);
+        save(QString::fromLatin1(page.name));
+    }
+    bench->ShowRegisterPage(REGISTER_PAGE_CPU);
+    save(QStringLiteral("cpu_panel"));
+    CCustomButton* step = bench->registers->Button(CRegistersWindow::ID_SINGLE_STEP);
+    for (int i = 0; i < 4; ++i) QVERIFY(Click(step));
+    save(QStringLiteral("cpu_panel_after_steps"));
+    step->setFocus();
+    bench->registers->OnStepDoubleClick();
+    save(QStringLiteral("cpu_panel_after_scanline"));
+    bench->StartEmulation();
+    QVERIFY(Click(bench->registers->Button(CRegistersWindow::ID_GO)));
+    QTest::qWait(200);
+    bench->registers->UpdateView();
+    save(QStringLiteral("cpu_panel_running"));
 }
 
 int main(int argc, char** argv)

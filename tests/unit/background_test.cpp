@@ -195,6 +195,16 @@ TEST_F(BackgroundTest, PaletteBytesUseTheirLowSixBits)
     EXPECT_EQ(Render(8)[5 * 8 + 3], g_nesPalette[0x01]);
 }
 
+TEST_F(BackgroundTest, PaletteWriteShowsOnTheNextLine)
+{
+    // Tile 32 (row 1, column 0): pixel 1 is colour 2.
+    EXPECT_EQ(Render(8)[1], g_nesPalette[IMAGE_COLOURS + 2]);
+    g_ppuMemory[0x3F02] = 0x05;
+    EXPECT_EQ(Render(9)[1], g_nesPalette[0x05]);
+    g_ppuMemory[0x3F02] = IMAGE_COLOURS + 2;
+    EXPECT_EQ(Render(10)[1], g_nesPalette[IMAGE_COLOURS + 2]);
+}
+
 TEST_F(BackgroundTest, HiddenBackgroundIsBackdropAcrossTheWholeRow)
 {
     for (uint8_t mask : {0x00, 0x02, 0x16}) {

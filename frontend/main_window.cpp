@@ -3,9 +3,11 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QWindow>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -86,6 +88,10 @@ protected:
         QPainter painter(this);
         owner->PaintClient(painter, event->rect());
     }
+    void mousePressEvent(QMouseEvent* event) override { owner->OnClientMouse(event); }
+    void mouseReleaseEvent(QMouseEvent* event) override { owner->OnClientMouse(event); }
+    void mouseMoveEvent(QMouseEvent* event) override { owner->OnClientMouse(event); }
+    void mouseDoubleClickEvent(QMouseEvent* event) override { owner->OnClientMouse(event); }
 
 private:
     CMainWindow* owner;
@@ -109,6 +115,7 @@ QWidget* MakeViewerPlaceholder(QWidget* parent, const QString& title)
 
 CMainWindow::CMainWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
 {
+    LoadSkinBitmap();
     if (!g_monoFont) g_monoFont = CreateMonoFont();
     sizeMode = 0;
 }
@@ -118,12 +125,13 @@ CMainWindow::~CMainWindow()
     StopThreads();
     delete g_monoFont;
     g_monoFont = nullptr;
+    FreeSkinBitmap();
 }
 
 bool CMainWindow::Create(platform::DesktopPlatform& platform)
 {
     setWindowTitle(QStringLiteral("Tarvel"));
-    setFixedSize(WINDOW_WIDTH, WINDOW_HEIGHT);
+    setFixedSize(g_sizeModes[sizeMode].windowWidth, g_sizeModes[sizeMode].windowHeight);
     const resources::Image icon = resources::LoadImage(resources::Kind::Icon, 128);
     if (icon.width > 0) setWindowIcon(QIcon(QPixmap::fromImage(ToQImage(icon))));
     client = new CClientArea(this);
@@ -160,11 +168,12 @@ bool CMainWindow::Create(platform::DesktopPlatform& platform)
     Button(ID_MEMORY_ROM)->SetLatched(true);
     for (int id : {ID_OPEN_ROM, ID_POWER, ID_RESET, ID_FREE_ROM}) EnableButton(id, false);
 
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame(QPoint(0, 0), size());
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    // The title bar's look from the start, then on every change.
+    appActive = QGuiApplication::applicationState() == Qt::ApplicationActive ? 1 : 0;
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) { OnActivateApp(state == Qt::ApplicationActive); });
+
+    CentreOnScreen();
     show();
 
     emulationThread = std::thread([] {
@@ -307,8 +316,7 @@ void CMainWindow::OnCommandMain()
         for (int id : {ID_POWER, ID_RESET, ID_FREE_ROM}) EnableButton(id, false);
         break;
     case ID_EXIT:
-        g_runControl.SetRunState(0);
-        close();
+        StopAndClose();
         break;
     default:  // CONFIGURATION, ABOUT and HELP do nothing
         break;
@@ -346,7 +354,11 @@ void CMainWindow::OnRegisterGroup()
 
 void CMainWindow::PaintClient(QPainter& painter, const QRect& area)
 {
-    painter.fillRect(area, Qt::black);
+    if (g_skinBitmap) {
+        PaintSkin(painter, *g_skinBitmap, sizeMode, appActive, g_running.load());
+    } else {
+        painter.fillRect(area, Qt::black);
+    }
     // Only a paint that reaches the picture needs it shown again; others
     // (a button changing state) leave the start-up artwork standing. The
     // emulation thread owns the frame buffer while it runs: show only then.
@@ -394,3 +406,89 @@ void CMainWindow::closeEvent(QCloseEvent* event)
 }
 
 bool CMainWindow::focusNextPrevChild(bool) { return false; }
+
+void CMainWindow::CentreOnScreen()
+{
+    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    QRect frame(QPoint(0, 0), size());
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+}
+
+void CMainWindow::StopAndClose()
+{
+    g_runControl.SetRunState(0);
+    close();
+}
+
+void CMainWindow::OnActivateApp(bool active)
+{
+    appActive = active ? 1 : 0;
+    if (client) client->update(skin::TITLE_REPAINT);
+}
+
+void CMainWindow::OnClientMouse(QMouseEvent* event)
+{
+    const QPoint position = event->position().toPoint();
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        if (event->button() == Qt::LeftButton) titleBar.LeftPressed(position);
+        break;
+    case QEvent::MouseButtonRelease:
+        if (event->button() == Qt::LeftButton) OnTitleAction(titleBar.LeftReleased(position));
+        break;
+    case QEvent::MouseMove:
+        OnTitleAction(titleBar.MouseMoved(position, MouseFlags(event->buttons(), event->modifiers())));
+        break;
+    case QEvent::MouseButtonDblClick:
+        if (event->button() == Qt::LeftButton) OnTitleAction(titleBar.LeftDoubleClicked(position));
+        break;
+    default:
+        break;
+    }
+}
+
+void CMainWindow::OnTitleAction(TitleAction action)
+{
+    switch (action) {
+    case TitleAction::None:
+        break;
+    case TitleAction::Minimise:
+        showMinimized();
+        break;
+    case TitleAction::Close:
+        StopAndClose();
+        break;
+    case TitleAction::StartMove:
+        // The window manager moves the window on its own time; the machine
+        // runs on, as nothing of the emulation depends on where the window is.
+        if (QWindow* window = windowHandle()) window->startSystemMove();
+        break;
+    case TitleAction::CycleSize:
+        ChangeSize();
+        break;
+    }
+}
+
+void CMainWindow::ChangeSize()
+{
+    const int32_t savedRunning = g_running.load();
+    g_runControl.SetRunState(0);
+    hide();
+    CycleSizeMode();
+    CentreOnScreen();
+    show();
+    g_runControl.SetRunState(savedRunning);
+}
+
+void CMainWindow::CycleSizeMode()
+{
+    sizeMode = NextSizeMode(sizeMode);
+    client->update(skin::TITLE_REPAINT);
+    const SizeMode& mode = g_sizeModes[sizeMode];
+    // A frameless window's geometry is its whole rectangle; resizing keeps
+    // the top-left corner.
+    setFixedSize(mode.windowWidth, mode.windowHeight);
+    client->setGeometry(SizeModeClientRect(sizeMode).translated(FRAME_WIDTH, FRAME_WIDTH));
+}

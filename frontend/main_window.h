@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/run_state.h"
+#include "frontend/skin.h"
 
 namespace platform {
 class DesktopPlatform;
@@ -19,6 +20,7 @@ class DesktopPlatform;
 
 class CCartridgePanel;
 class CCustomButton;
+class QMouseEvent;
 
 // Command ids of the sixteen buttons.
 enum CommandId : int {
@@ -66,8 +68,15 @@ public:
     void OnMemoryGroup();
     void OnRegisterGroup();
 
-    // The whole client area's paint (the skin replaces the black fill).
+    // The whole client area's paint: the skin, then the picture.
     virtual void PaintClient(QPainter& painter, const QRect& area);
+
+    // The title bar's look follows whether the application is active.
+    void OnActivateApp(bool active);
+    // Mouse events of the client area, for the title bar's rules.
+    void OnClientMouse(QMouseEvent* event);
+    // Next size mode, the window resized keeping its top-left corner.
+    void CycleSizeMode();
 
     QWidget* Client() const { return client; }
     CCustomButton* Button(int id) const;
@@ -88,12 +97,18 @@ private:
     void EnableButton(int id, bool enabled);
     void LatchGroupButton(int id);
     void StartStartupThread();
+    // EXIT and the close zone: the machine stops before the window closes.
+    void StopAndClose();
+    void OnTitleAction(TitleAction action);
+    // The title-bar double click: a new size, the machine held meanwhile.
+    void ChangeSize();
+    void CentreOnScreen();
     // A button change asked for from a worker thread, done on the UI thread.
     void PostEnableButton(int id, bool enabled);
     Q_INVOKABLE void ApplyPostedButtonChanges();
 
     int32_t appActive = 0;
-    int32_t glyphArmed = 0;
+    CTitleBar titleBar;  // holds glyphArmed
     int32_t sizeMode = 0;
     std::thread emulationThread;
     std::thread startupThread;

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "frontend/qt_image.h"
 #include "resources/resources.h"
 
 constexpr int SKIN_BITMAP = 141;
@@ -45,14 +46,8 @@ QRect skin::ConsolePicture(int32_t runState)
 void LoadSkinBitmap()
 {
     if (g_skinBitmap) return;
-    const resources::Image image = resources::LoadImage(resources::Kind::Bitmap, SKIN_BITMAP);
-    // A missing atlas leaves an empty picture: the window is then black.
-    auto* atlas = new QImage(image.width, image.height, QImage::Format_RGB32);
-    for (int y = 0; y < image.height; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(atlas->scanLine(y));
-        for (int x = 0; x < image.width; ++x) line[x] = 0xFF000000u | image.At(x, y);
-    }
-    g_skinBitmap = atlas;
+    // A missing atlas gives an empty picture: the window is then black.
+    g_skinBitmap = new QImage(ToQImage(resources::LoadImage(resources::Kind::Bitmap, SKIN_BITMAP)));
 }
 
 void FreeSkinBitmap()
@@ -105,6 +100,7 @@ uint32_t MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
 void CTitleBar::LeftPressed(QPoint position)
 {
     glyphArmed = MINIMISE_ZONE.contains(position) || CLOSE_ZONE.contains(position) ? 1 : 0;
+    moveStarted = false;
 }
 
 TitleAction CTitleBar::LeftReleased(QPoint position) const
@@ -116,10 +112,12 @@ TitleAction CTitleBar::LeftReleased(QPoint position) const
     return TitleAction::None;
 }
 
-TitleAction CTitleBar::MouseMoved(QPoint position, uint32_t flags) const
+TitleAction CTitleBar::MouseMoved(QPoint position, uint32_t flags)
 {
-    if (glyphArmed != 0 || flags != MOUSE_LEFT) return TitleAction::None;
-    return DRAG_STRIP.contains(position) ? TitleAction::StartMove : TitleAction::None;
+    if (glyphArmed != 0 || flags != MOUSE_LEFT || moveStarted) return TitleAction::None;
+    if (!DRAG_STRIP.contains(position)) return TitleAction::None;
+    moveStarted = true;
+    return TitleAction::StartMove;
 }
 
 TitleAction CTitleBar::LeftDoubleClicked(QPoint position) const

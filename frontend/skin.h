@@ -94,7 +94,9 @@ enum class TitleAction { None, Minimise, Close, StartMove, CycleSize };
 // The title bar's mouse rules, on client positions. Only left-button presses
 // arm or disarm the glyphs; a release acts on an armed glyph zone; a plain
 // left-button move over the title strip starts the window system's move; a
-// double click on the title art changes the size mode.
+// double click on the title art changes the size mode. A window manager moves
+// the window on its own time, and the moves that still reach the window must
+// not ask again, so one press starts at most one move.
 class CTitleBar {
 public:
     static constexpr QRect MINIMISE_ZONE{QPoint(596, 9), QPoint(606, 19)};
@@ -104,11 +106,12 @@ public:
 
     void LeftPressed(QPoint position);
     TitleAction LeftReleased(QPoint position) const;
-    TitleAction MouseMoved(QPoint position, uint32_t flags) const;
+    TitleAction MouseMoved(QPoint position, uint32_t flags);
     TitleAction LeftDoubleClicked(QPoint position) const;
 
     int32_t GlyphArmed() const { return glyphArmed; }
 
 private:
     int32_t glyphArmed = 0;
+    bool moveStarted = false;
 };

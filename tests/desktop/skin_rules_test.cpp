@@ -8,7 +8,11 @@
 #include <vector>
 
 #include "frontend/skin.h"
-#include "resources/resources.h"
+#include "skin_support.h"
+
+using skin_test::Atlas;
+using skin_test::ExpectedPieces;
+using skin_test::Placed;
 
 namespace {
 
@@ -100,11 +104,23 @@ const std::vector<RuleCase>& RuleCases()
         {"drag strip bounds",
          {{Event::Press, 100, 10, 0, NONE, 0},
           {Event::Move, 3, 3, L, MOVE, 0},
+          {Event::Press, 100, 10, 0, NONE, 0},
           {Event::Move, 636, 26, L, MOVE, 0},
+          {Event::Press, 100, 10, 0, NONE, 0},
           {Event::Move, 2, 10, L, NONE, 0},
           {Event::Move, 637, 10, L, NONE, 0},
           {Event::Move, 100, 2, L, NONE, 0},
           {Event::Move, 100, 27, L, NONE, 0}}},
+        // The window manager has the drag: later moves of that press (they
+        // still come, after the move is over) must not start another.
+        {"one press starts one move",
+         {{Event::Press, 100, 10, 0, NONE, 0},
+          {Event::Move, 101, 10, L, MOVE, 0},
+          {Event::Move, 180, 60, L, NONE, 0},
+          {Event::Move, 102, 10, L, NONE, 0},
+          {Event::Release, 102, 10, 0, NONE, 0},
+          {Event::Press, 100, 10, 0, NONE, 0},
+          {Event::Move, 101, 10, L, MOVE, 0}}},
         // The zones are no exception to the strip once nothing is armed.
         {"a drag over the glyph zones after a press elsewhere moves",
          {{Event::Press, 100, 10, 0, NONE, 0}, {Event::Move, 614, 14, L, MOVE, 0}}},
@@ -131,42 +147,6 @@ const char* Name(TitleAction action)
     case TitleAction::CycleSize: return "size";
     }
     return "?";
-}
-
-// A piece as it should appear: client position, atlas rectangle.
-struct Placed {
-    const char* name;
-    QPoint at;
-    QRect source;
-};
-
-std::vector<Placed> ExpectedPieces(int mode, int active, int running)
-{
-    const int a = 24 * active;
-    std::vector<Placed> pieces;
-    if (mode == 2) {
-        pieces.push_back({"narrow title", {0, 0}, QRect(0, 48 + a, 204, 23)});
-        pieces.push_back({"glyphs of mode 2", {204, 0}, QRect(323, 48 + a, 58, 23)});
-    } else {
-        pieces.push_back({"wide title", {0, 0}, QRect(0, a, 572, 23)});
-        pieces.push_back({"glyphs", {572, 0}, QRect(mode == 0 ? 205 : 264, 48 + a, 58, 23)});
-    }
-    pieces.push_back({"CARTRIDGE INFORMATION", {262, 26}, QRect(0, 97, 366, 10)});
-    pieces.push_back({"COMMANDS", {262, 162}, QRect(0, 109, 366, 10)});
-    pieces.push_back({"console", {292, 187}, QRect(93 * running, 156, 93, 43)});
-    pieces.push_back({"NES HARDWARE", {0, 272}, QRect(0, 121, 630, 10)});
-    pieces.push_back({"MEMORY", {0, 287}, QRect(0, 132, 256, 11)});
-    pieces.push_back({"REGISTERS", {0, 370}, QRect(0, 144, 256, 11)});
-    return pieces;
-}
-
-QImage AtlasImage()
-{
-    const resources::Image art = resources::LoadImage(resources::Kind::Bitmap, 141);
-    QImage image(art.width, art.height, QImage::Format_RGB32);
-    for (int y = 0; y < art.height; ++y)
-        for (int x = 0; x < art.width; ++x) image.setPixel(x, y, 0xFF000000u | art.At(x, y));
-    return image;
 }
 
 }  // namespace
@@ -298,7 +278,7 @@ void SkinRulesTest::paintedPieces()
     QFETCH(int, mode);
     QFETCH(int, active);
     QFETCH(int, running);
-    const QImage atlas = AtlasImage();
+    const QImage atlas = Atlas();
     QCOMPARE(atlas.size(), QSize(630, 400));
 
     const QRect client = SizeModeClientRect(mode);
@@ -336,7 +316,7 @@ void SkinRulesTest::paintStaysInsideTheClientAndTheAtlas()
     // Painted into something larger than its client area, a mode leaves the
     // rest alone: mode 1 cuts the bottom half off, and no mode draws the last
     // columns of the 633-pixel caption, which lie beyond the atlas.
-    const QImage atlas = AtlasImage();
+    const QImage atlas = Atlas();
     const QRgb marker = qRgb(0, 200, 0);
     for (int mode = 0; mode < 3; ++mode) {
         QImage image(640, 460, QImage::Format_RGB32);

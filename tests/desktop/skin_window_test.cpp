@@ -14,45 +14,14 @@
 #include "core/run_state.h"
 #include "frontend/skin.h"
 #include "frontend_support.h"
+#include "skin_support.h"
 
 using frontend_test::Click;
+using skin_test::Atlas;
+using skin_test::ExpectedPieces;
+using skin_test::Placed;
 
 namespace {
-
-struct Placed {
-    const char* name;
-    QPoint at;
-    QRect source;
-};
-
-std::vector<Placed> ExpectedPieces(int mode, int active, int running)
-{
-    const int a = 24 * active;
-    std::vector<Placed> pieces;
-    if (mode == 2) {
-        pieces.push_back({"narrow title", {0, 0}, QRect(0, 48 + a, 204, 23)});
-        pieces.push_back({"glyphs of mode 2", {204, 0}, QRect(323, 48 + a, 58, 23)});
-    } else {
-        pieces.push_back({"wide title", {0, 0}, QRect(0, a, 572, 23)});
-        pieces.push_back({"glyphs", {572, 0}, QRect(mode == 0 ? 205 : 264, 48 + a, 58, 23)});
-    }
-    pieces.push_back({"CARTRIDGE INFORMATION", {262, 26}, QRect(0, 97, 366, 10)});
-    pieces.push_back({"COMMANDS", {262, 162}, QRect(0, 109, 366, 10)});
-    pieces.push_back({"console", {292, 187}, QRect(93 * running, 156, 93, 43)});
-    pieces.push_back({"NES HARDWARE", {0, 272}, QRect(0, 121, 630, 10)});
-    pieces.push_back({"MEMORY", {0, 287}, QRect(0, 132, 256, 11)});
-    pieces.push_back({"REGISTERS", {0, 370}, QRect(0, 144, 256, 11)});
-    return pieces;
-}
-
-QImage Atlas()
-{
-    const resources::Image art = resources::LoadImage(resources::Kind::Bitmap, 141);
-    QImage image(art.width, art.height, QImage::Format_RGB32);
-    for (int y = 0; y < art.height; ++y)
-        for (int x = 0; x < art.width; ++x) image.setPixel(x, y, 0xFF000000u | art.At(x, y));
-    return image;
-}
 
 // What the window system has been given of the main window (the paints the
 // window asked for, not a fresh rendering), as client-area pixels.

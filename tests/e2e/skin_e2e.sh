@@ -101,8 +101,7 @@ centred() {
 at() { xdotool mousemove "$((X + 5 + $1))" "$((Y + 5 + $2))"; }
 settle() { sleep 0.4; }
 
-convert "$build/../resources/art/skin.bmp" "$out/atlas.png" 2>/dev/null \
-  || convert "$here/../../resources/art/skin.bmp" "$out/atlas.png"
+convert "$here/../../resources/art/skin.bmp" "$out/atlas.png"
 # Share of the window's pixels in a client rectangle equal to an atlas rectangle.
 same_as_atlas() {  # IMAGE CX CY AX AY W H
   pixels same "$1" $((5 + $2)) $((5 + $3)) "$out/atlas.png" "$4" "$5" "$6" "$7"
@@ -166,6 +165,9 @@ drag() {  # FROM_X FROM_Y DX DY [KEY]: a left-button drag, client coordinates
   [ -n "${5:-}" ] && xdotool keydown "$5"
   xdotool mousedown 1
   sleep 0.1
+  # The first move stays near the press, as a hand's does.
+  xdotool mousemove "$((sx + 2))" "$sy"
+  sleep 0.1
   for step in 1 2 3 4 5 6 7 8 9 10; do
     xdotool mousemove "$((sx + $3 * step / 10))" "$((sy + $4 * step / 10))"
     sleep 0.03
@@ -179,8 +181,11 @@ geometry
 x0=$X y0=$Y
 drag 100 10 -120 -90
 geometry
-[ $((X - x0)) -eq -120 ] && [ $((Y - y0)) -eq -90 ] && pass "a title-bar drag moves the window by (-120, -90)" \
-  || fail "a title-bar drag moved the window by ($((X - x0)), $((Y - y0)))"
+# The move follows the pointer from where the window manager took it over,
+# two pixels along: (-122, -90), give or take a pixel or two.
+near_move() { [ $(($1 > $3 ? $1 - $3 : $3 - $1)) -le 2 ] && [ $(($2 > $4 ? $2 - $4 : $4 - $2)) -le 2 ]; }
+near_move $((X - x0)) $((Y - y0)) -122 -90 && pass "a title-bar drag moves the window by ($((X - x0)), $((Y - y0)))" \
+  || fail "a title-bar drag moved the window by ($((X - x0)), $((Y - y0))), not about (-122, -90)"
 shot dragged
 x0=$X y0=$Y
 drag 100 10 60 40 shift
@@ -212,10 +217,10 @@ for expected in 640x282 272x282 640x460; do
   [ "${WIDTH}x${HEIGHT}" = "$expected" ] && pass "size mode $mode: $expected" \
     || fail "size mode $mode: ${WIDTH}x${HEIGHT}, expected $expected"
   centred && pass "size mode $mode is centred" || fail "size mode $mode at $X, $Y"
-  shot "mode$mode"
+  shot "cycle$mode"
   if [ "$mode" = 2 ]; then
-    title=$(same_as_atlas "$out/mode2-window.png" 0 0 0 72 204 23)
-    glyphs=$(same_as_atlas "$out/mode2-window.png" 204 0 323 72 58 23)
+    title=$(same_as_atlas "$out/cycle2-window.png" 0 0 0 72 204 23)
+    glyphs=$(same_as_atlas "$out/cycle2-window.png" 204 0 323 72 58 23)
     python3 -c "import sys; sys.exit(min(map(float, sys.argv[1:])) < 0.99)" "$title" "$glyphs" \
       && pass "narrow title bar and its glyphs in place" || fail "narrow title bar: $title, glyphs: $glyphs"
     # The glyph art of this mode is no zone: a click on its close box does nothing.
@@ -223,13 +228,49 @@ for expected in 640x282 272x282 640x460; do
     kill -0 "$app_pid" 2>/dev/null && xdotool search --onlyvisible --name '^Tarvel$' >/dev/null 2>&1 \
       && pass "the narrow bar's glyph art does not respond" || fail "a click on the narrow bar's glyph art acted"
   elif [ "$mode" = 1 ]; then
-    glyphs=$(same_as_atlas "$out/mode1-window.png" 572 0 264 72 58 23)
+    glyphs=$(same_as_atlas "$out/cycle1-window.png" 572 0 264 72 58 23)
     python3 -c "import sys; sys.exit(float(sys.argv[1]) < 0.99)" "$glyphs" \
       && pass "glyphs of mode 1 in place" || fail "glyphs of mode 1: $glyphs"
   fi
 done
 
-# --- the minimise zone, then the close zone ---
+# --- the installed program's file dialog opens in the demo's folder ---
+open_ready() {
+  shot open-probe
+  [ "$(pixels count "$out/open-probe-window.png" $((5 + 424)) $((5 + 184)) 120 18 red)" -gt 20 ]
+}
+for _ in $(seq 100); do open_ready && break; sleep 0.1; done
+at 484 193; xdotool click 1
+dialog=""
+for _ in $(seq 100); do
+  dialog=$(xdotool search --onlyvisible --name 'Please Select ROM Image' 2>/dev/null | head -n 1 || true)
+  [ -n "$dialog" ] && break
+  sleep 0.05
+done
+if [ -n "$dialog" ]; then
+  sleep 0.5
+  import -window root "$out/dialog.png"
+  xdotool type --delay 10 demo.nes
+  xdotool key Return
+  for _ in $(seq 100); do
+    xdotool search --onlyvisible --name 'Please Select ROM Image' >/dev/null 2>&1 || break
+    sleep 0.05
+  done
+  settle
+  shot loaded
+  white=$(pixels count "$out/loaded-window.png" $((5 + 265)) $((5 + 40)) 360 120 white)
+  [ "$white" -gt 100 ] && pass "demo.nes, named alone, loads from the dialog's folder" \
+    || fail "demo.nes did not load from the dialog's folder ($white white pixels)"
+else
+  fail "no file dialog"
+fi
+at 301 253; xdotool click 1; settle
+shot running
+lit=$(same_as_atlas "$out/running-window.png" 292 187 93 156 93 43)
+python3 -c "import sys; sys.exit(float(sys.argv[1]) < 0.99)" "$lit" \
+  && pass "POWER lights the console picture's power light" || fail "console picture while running: $lit"
+
+# --- the minimise zone, then the close zone (the machine still running) ---
 at 600 12; xdotool click 1; settle
 state=$(xprop -id "$window" _NET_WM_STATE WM_STATE 2>/dev/null || true)
 echo "$state" | grep -q -e _NET_WM_STATE_HIDDEN -e 'Iconic' && pass "the minimise zone minimises" \
@@ -248,6 +289,6 @@ else
   [ "$status" -eq 0 ] && pass "the close zone ended the program" || fail "the program ended with status $status"
 fi
 
-echo "# screenshots in $out (mode0, inactive, dragged, mode1, mode2, mode0 again)"
+echo "# screenshots in $out (mode0, inactive, dragged, cycle1, cycle2, cycle0, dialog, loaded, running)"
 [ "$failures" -eq 0 ] || { echo "skin e2e: $failures check(s) failed" >&2; exit 1; }
 echo "skin e2e: all checks passed"

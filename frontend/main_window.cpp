@@ -18,6 +18,8 @@
 #include "core/machine.h"
 #include "debugger/logic/memory_view.h"
 #include "debugger/logic/register_view.h"
+#include "debugger/memory_window.h"
+#include "debugger/registers_window.h"
 #include "frontend/cartridge_panel.h"
 #include "frontend/custom_button.h"
 #include "frontend/mono_font.h"
@@ -36,7 +38,6 @@ constexpr int CLIENT_HEIGHT = CMainWindow::WINDOW_HEIGHT - 2 * CMainWindow::FRAM
 // The power light of the console picture, repainted on run-state changes.
 const QRect POWER_LIGHT(QPoint(300, 219), QPoint(314, 229));
 // Where the memory viewer and the register viewer share their place.
-const QRect VIEWER_RECT(QPoint(260, 288), QPoint(624, 444));
 const platform::Rect DISPLAY_RECT{3, 26, 259, 266};
 const QRect PICTURE_RECT(3, 26, 256, 240);
 
@@ -97,20 +98,6 @@ private:
     CMainWindow* owner;
 };
 
-// Stands in for a viewer that is not built yet: black, at the viewers' place.
-QWidget* MakeViewerPlaceholder(QWidget* parent, const QString& title)
-{
-    auto* widget = new QWidget(parent);
-    widget->setWindowTitle(title);
-    widget->setObjectName(title);
-    widget->setGeometry(VIEWER_RECT);
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, Qt::black);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-    return widget;
-}
-
 }  // namespace
 
 CMainWindow::CMainWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
@@ -142,13 +129,16 @@ bool CMainWindow::Create(platform::DesktopPlatform& platform)
     g_cartridgeWindow = new CCartridgeWindow();
     g_machine = new CMachine();
     g_machine->framePacer = &framePacer;
-    AllocateMachineImages();  // the memory viewer's share of start-up
+    g_memoryWindow = new CMemoryWindow();  // makes the memory images
+    g_registersWindow = new CRegistersWindow();
 
     // The child windows, in this order.
     cartridgePanel = new CCartridgePanel(client);
-    memoryWindow = MakeViewerPlaceholder(client, QStringLiteral("Tarvel Memory Window"));
-    registersWindow = MakeViewerPlaceholder(client, QStringLiteral("Tarvel Registers Window"));
-    registersWindow->hide();
+    g_memoryWindow->Create(client, *g_buttonTimerWindow);
+    memoryWindow = g_memoryWindow;
+    g_registersWindow->Create(client, *g_buttonTimerWindow);
+    g_registersWindow->runControlsChanged = [this] { UpdateRunControls(); };
+    registersWindow = g_registersWindow;
     displayWidget = platform.CreateDisplayWidget(client, DISPLAY_RECT);
     // The picture covers its area: nothing beneath it needs painting.
     if (displayWidget) displayWidget->setAttribute(Qt::WA_OpaquePaintEvent);
@@ -285,7 +275,7 @@ void CMainWindow::OnCommandMain()
             g_runControl.SetRunState(1);
         }
         UpdateRunControls();
-        registersWindow->update();  // the register viewer's refresh
+        g_registersWindow->UpdateView();
         break;
     case ID_RESET:
         if (g_romLoaded != 1) return;

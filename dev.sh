@@ -69,6 +69,8 @@ test)
     if [[ -x tests/e2e/run_e2e.sh && -x build/release/frontend/tarvel ]]; then
         echo "== end-to-end under Xvfb"
         tests/e2e/run_e2e.sh build/release
+        echo "== skin, title bar, size modes and install under Xvfb with a window manager"
+        tests/e2e/skin_e2e.sh build/release
     fi
     echo "all tests passed"
     ;;

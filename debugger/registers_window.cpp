@@ -11,22 +11,13 @@
 #include "debugger/logic/cpu_panel.h"
 #include "debugger/logic/register_view.h"
 #include "frontend/custom_button.h"
+#include "frontend/qt_image.h"
 #include "resources/resources.h"
 
 CRegistersWindow* g_registersWindow = nullptr;
 CRegistersWindow* CRegistersWindow::steppingWindow = nullptr;
 
 namespace {
-
-QImage ToQImage(const resources::Image& image, const QRect& part)
-{
-    QImage result(part.size(), QImage::Format_RGB32);
-    for (int y = 0; y < part.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(result.scanLine(y));
-        for (int x = 0; x < part.width(); ++x) line[x] = 0xFF000000u | image.At(part.x() + x, part.y() + y);
-    }
-    return result;
-}
 
 constexpr int FIRST_BUTTON_ID = CRegistersWindow::ID_REFRESH;
 constexpr int LAST_BUTTON_ID = CRegistersWindow::ID_SINGLE_STEP;
@@ -46,7 +37,7 @@ CStepClip::CStepClip(QWidget* parent, QPoint topLeft) : QWidget(parent)
     QSize size(30, 32);
     if (clip.width > 0 && clip.height >= count) {
         const int frameHeight = clip.height / count;
-        for (int f = 0; f < count; ++f) frames.push_back(ToQImage(clip, QRect(0, f * frameHeight, clip.width, frameHeight)));
+        for (int f = 0; f < count; ++f) frames.push_back(ToQImage(clip, f * frameHeight, frameHeight));
         size = QSize(clip.width, frameHeight);
     }
     setGeometry(QRect(topLeft, size));
@@ -130,7 +121,7 @@ CRegistersWindow::CRegistersWindow()
     // Without the skin the panel is plain black.
     const resources::Image skin = resources::LoadImage(resources::Kind::Bitmap, 141);
     const QRect art(ART_X, ART_Y, ART_WIDTH, ART_HEIGHT);
-    if (QRect(0, 0, skin.width, skin.height).contains(art)) panelArt = ToQImage(skin, art);
+    if (QRect(0, 0, skin.width, skin.height).contains(art)) panelArt = ToQImage(skin, art.y(), art.height()).copy(art.x(), 0, art.width(), art.height());
 }
 
 CRegistersWindow::~CRegistersWindow()

@@ -243,20 +243,16 @@ bool CMemoryWindow::Create(QWidget* parent, CButtonTimerWindow& buttons, QPoint 
     setGeometry(QRect(clientOrigin + QPoint(LEFT, TOP), QSize(RIGHT - LEFT, BOTTOM - TOP)));
     setAttribute(Qt::WA_OpaquePaintEvent);
 
-    struct Spec {
-        int clip, x, y, width, height, id;
-        CCustomButton** button;
+    const ButtonSpec specs[] = {
+        {ID_REFRESH, 165, 133, 130, 72, 18, false},
+        {ID_BACK, 167, 218, 130, 62, 18, false},
+        {ID_NEXT, 166, 293, 130, 62, 18, false},
     };
-    const Spec specs[] = {
-        {165, 133, 130, 72, 18, ID_REFRESH, &refreshButton},
-        {167, 218, 130, 62, 18, ID_BACK, &backButton},
-        {166, 293, 130, 62, 18, ID_NEXT, &nextButton},
-    };
-    for (const Spec& spec : specs) {
-        if (!buttons.AddButton(this, spec.clip, spec.x, spec.y, spec.width, spec.height, spec.id, false))
-            return false;
-        *spec.button = buttons.Buttons().back();
-        connect(*spec.button, &QAbstractButton::clicked, this, &CMemoryWindow::OnRegionCommand);
+    CCustomButton** const made[] = {&refreshButton, &backButton, &nextButton};
+    for (int i = 0; i < 3; ++i) {
+        *made[i] = buttons.AddButton(this, specs[i]);
+        if (!*made[i]) return false;
+        connect(*made[i], &QAbstractButton::clicked, this, &CMemoryWindow::OnRegionCommand);
     }
 
     controlPane = new CMemoryControl(this);

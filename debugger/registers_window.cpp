@@ -143,20 +143,16 @@ bool CRegistersWindow::Create(QWidget* parent, CButtonTimerWindow& buttons, QPoi
     setGeometry(QRect(clientOrigin + QPoint(LEFT, TOP), QSize(RIGHT - LEFT, BOTTOM - TOP)));
     setAttribute(Qt::WA_OpaquePaintEvent);
 
-    struct Spec {
-        int clip, x, y, width, height, id;
-    };
     // In this order: BREAK and GO share their place.
-    static const Spec specs[] = {
-        {174, 173, 100, 52, 18, ID_BREAK},   {178, 218, 70, 52, 18, ID_NMI},
-        {179, 283, 70, 72, 18, ID_VBLANK},   {172, 173, 100, 52, 18, ID_GO},
-        {171, 238, 100, 117, 18, ID_SINGLE_STEP}, {165, 133, 130, 72, 18, ID_REFRESH},
-        {167, 218, 130, 62, 18, ID_BACK},    {166, 293, 130, 62, 18, ID_NEXT},
+    static const ButtonSpec specs[] = {
+        {ID_BREAK, 174, 173, 100, 52, 18, false},   {ID_NMI, 178, 218, 70, 52, 18, false},
+        {ID_VBLANK, 179, 283, 70, 72, 18, false},   {ID_GO, 172, 173, 100, 52, 18, false},
+        {ID_SINGLE_STEP, 171, 238, 100, 117, 18, false}, {ID_REFRESH, 165, 133, 130, 72, 18, false},
+        {ID_BACK, 167, 218, 130, 62, 18, false},    {ID_NEXT, 166, 293, 130, 62, 18, false},
     };
-    for (const Spec& spec : specs) {
-        if (!buttons.AddButton(this, spec.clip, spec.x, spec.y, spec.width, spec.height, spec.id, false))
-            return false;
-        CCustomButton* button = buttons.Buttons().back();
+    for (const ButtonSpec& spec : specs) {
+        CCustomButton* button = buttons.AddButton(this, spec);
+        if (!button) return false;
         buttonsById[spec.id - FIRST_BUTTON_ID] = button;
         if (spec.id <= ID_NEXT) {
             connect(button, &QAbstractButton::clicked, this, &CRegistersWindow::OnItemCommand);

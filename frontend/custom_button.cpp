@@ -165,6 +165,13 @@ bool CButtonTimerWindow::AddButton(QWidget* parent, int clipId, int x, int y, in
     return true;
 }
 
+CCustomButton* CButtonTimerWindow::AddButton(QWidget* parent, const ButtonSpec& spec)
+{
+    if (!AddButton(parent, spec.clip, spec.x, spec.y, spec.width, spec.height, spec.id, spec.latching))
+        return nullptr;
+    return buttons.back();
+}
+
 CCustomButton* CButtonTimerWindow::Find(int commandId) const
 {
     for (CCustomButton* button : buttons)

@@ -56,6 +56,18 @@ private:
     QImage frames[3];  // empty when the clip has no artwork
 };
 
+// One command button as the layout tables give it: clip, top-left corner and
+// clip size in the parent's coordinates.
+struct ButtonSpec {
+    int id;
+    int clip;
+    int x;
+    int y;
+    int width;
+    int height;
+    bool latching;
+};
+
 class CButtonTimerWindow : public QWidget {
     Q_OBJECT
 
@@ -69,6 +81,8 @@ public:
     // Makes one button of clip size plus 8 at (x, y) of `parent`.
     bool AddButton(QWidget* parent, int clipId, int x, int y, int clipWidth, int clipHeight,
                    int commandId, bool latching);
+    // The same from a table row; the new button, or null.
+    CCustomButton* AddButton(QWidget* parent, const ButtonSpec& spec);
 
     const std::vector<CCustomButton*>& Buttons() const { return buttons; }
     // The button with this command id, or null.

@@ -43,16 +43,6 @@ const QRect PICTURE_RECT(3, 26, 256, 240);
 
 constexpr auto STARTUP_DELAY = std::chrono::milliseconds(300);
 
-struct ButtonSpec {
-    int id;
-    int clip;
-    int x;
-    int y;
-    int width;
-    int height;
-    bool latching;
-};
-
 // In the order of their creation.
 constexpr ButtonSpec BUTTONS[] = {
     {ID_POWER, 147, 266, 240, 62, 18, true},
@@ -149,8 +139,7 @@ bool CMainWindow::Create(platform::DesktopPlatform& platform)
     platform.RegisterWindow(platform::WindowId::Registers, registersWindow);
 
     for (const ButtonSpec& spec : BUTTONS) {
-        g_buttonTimerWindow->AddButton(client, spec.clip, spec.x, spec.y, spec.width, spec.height,
-                                       spec.id, spec.latching);
+        g_buttonTimerWindow->AddButton(client, spec);
         const int id = spec.id;
         connect(Button(id), &QAbstractButton::clicked, this, [this, id] { OnCommand(id); });
     }

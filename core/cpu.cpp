@@ -1,5 +1,7 @@
 // The CPU interpreter: the three opcode tables, the addressing modes and the
 // operations. Handlers pass their values through the CMachine fields.
+#include <array>
+
 #include "core/machine.h"
 
 namespace {
@@ -40,7 +42,7 @@ constexpr M::Handler REL = &M::ModeRelative;
 }  // namespace
 
 // By opcode. Implied, accumulator and no-op opcodes get the empty mode.
-const CMachine::Handler g_modeHandlers[256] = {
+constexpr CMachine::Handler g_modeHandlers[256] = {
     IMP, IZX, IMP, IMP, ZPG, ZPG, ZPG, IMP, IMP, IMM, IMP, IMP, ABS, ABS, ABS, IMP,  // $0x
     REL, IZY, IZP, IMP, ZPG, ZPX, ZPX, IMP, IMP, ABY, IMP, IMP, ABS, ABX, ABX, IMP,  // $1x
     ABS, IZX, IMP, IMP, ZPG, ZPG, ZPG, IMP, IMP, IMM, IMP, IMP, ABS, ABS, ABS, IMP,  // $2x
@@ -221,12 +223,43 @@ void CMachine::ModeRelative()
 
 namespace {
 
+// The mode table again, as one small number per opcode, so the operations
+// can reach their mode through a switch the compiler inlines instead of a
+// second indirect call per instruction.
+enum ModeKind : uint8_t { K_IMP, K_IMM, K_ZPG, K_ZPX, K_ZPY, K_ABS, K_ABX, K_ABY, K_IZX, K_IZY, K_IZP, K_IND, K_IAX, K_REL };
+
+constexpr uint8_t KindOf(CMachine::Handler mode)
+{
+    constexpr CMachine::Handler kinds[] = {IMP, IMM, ZPG, ZPX, ZPY, ABS, ABX, ABY, IZX, IZY, IZP, IND, IAX, REL};
+    for (uint8_t k = 0; k < sizeof kinds / sizeof kinds[0]; ++k)
+        if (kinds[k] == mode) return k;
+    return K_IMP;
+}
+
+constexpr auto MODE_KINDS = [] {
+    std::array<uint8_t, 256> kinds{};
+    for (int op = 0; op < 256; ++op) kinds[op] = KindOf(g_modeHandlers[op]);
+    return kinds;
+}();
+
 inline void ResolveOperand(CMachine* m)
 {
-    // Copied out first: GCC's bounds sanitizer mis-scales an indexed
-    // member-function-pointer call.
-    const CMachine::Handler mode = g_modeHandlers[m->opcode];
-    (m->*mode)();
+    switch (MODE_KINDS[m->opcode]) {
+    case K_IMM: m->ModeImmediate(); break;
+    case K_ZPG: m->ModeZeroPage(); break;
+    case K_ZPX: m->ModeZeroPageX(); break;
+    case K_ZPY: m->ModeZeroPageY(); break;
+    case K_ABS: m->ModeAbsolute(); break;
+    case K_ABX: m->ModeAbsoluteX(); break;
+    case K_ABY: m->ModeAbsoluteY(); break;
+    case K_IZX: m->ModeIndexedIndirect(); break;
+    case K_IZY: m->ModeIndirectIndexed(); break;
+    case K_IZP: m->ModeZeroPageIndirect(); break;
+    case K_IND: m->ModeIndirect(); break;
+    case K_IAX: m->ModeAbsoluteIndexedIndirect(); break;
+    case K_REL: m->ModeRelative(); break;
+    default: m->ModeNone(); break;
+    }
 }
 
 inline uint8_t ReadOperand(CMachine* m)

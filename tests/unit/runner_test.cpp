@@ -4,10 +4,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -75,6 +75,29 @@ protected:
     fs::path dir;
 };
 
+// True when `text` has the shape of `pattern`: '#' a lower-case hex digit,
+// '@' an upper-case one, '*' a run of digits and dots, others as they are.
+bool Shaped(const std::string& text, const std::string& pattern)
+{
+    size_t t = 0;
+    for (size_t p = 0; p < pattern.size(); ++p) {
+        const char c = pattern[p];
+        auto is = [&](char x) {
+            switch (c) {
+            case '#': return std::isxdigit(uint8_t(x)) && !std::isupper(uint8_t(x));
+            case '@': return std::isxdigit(uint8_t(x)) && !std::islower(uint8_t(x));
+            case '*': return std::isdigit(uint8_t(x)) || x == '.';
+            default: return x == c;
+            }
+        };
+        if (t >= text.size() || !is(text[t])) return false;
+        ++t;
+        if (c == '*')
+            while (t < text.size() && is(text[t])) ++t;
+    }
+    return t == text.size();
+}
+
 std::vector<uint8_t> InesHeader(uint8_t prg, uint8_t chr)
 {
     return {'N', 'E', 'S', 0x1A, prg, chr, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
@@ -117,7 +140,7 @@ TEST_F(RunnerProcess, RefusesBadCartridgesWithOneLineAndNoOutput)
 TEST_F(RunnerProcess, RefusesBadOptionsBeforeWritingAnything)
 {
     const std::string png = (dir / "out.png").string();
-    for (const std::string args : {Cartridge("demo") + " --speed 3 --png " + png,
+    for (const std::string& args : {Cartridge("demo") + " --speed 3 --png " + png,
                                    Cartridge("demo") + " --png " + png + " --frames",
                                    Cartridge("demo") + " --png " + png + " --frames x",
                                    Cartridge("demo") + " --png " + png + " --reg Q=01",
@@ -139,9 +162,7 @@ TEST_F(RunnerProcess, WritesEveryOutputOfARun)
                          png.string() + " --wav " + wav.string() + " --dump " + dump.string() +
                          " --trace " + trace.string() + " --trace-limit 50");
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_TRUE(std::regex_search(
-        r.out, std::regex("^frames=30 seconds=[0-9.]+ fps=[0-9.]+ frame=[0-9a-f]{8}\n$")))
-        << r.out;
+    EXPECT_TRUE(Shaped(r.out, "frames=30 seconds=* fps=* frame=########\n")) << r.out;
 
     const std::string pngBytes = ReadAll(png);
     ASSERT_GT(pngBytes.size(), 33u);
@@ -158,10 +179,9 @@ TEST_F(RunnerProcess, WritesEveryOutputOfARun)
     std::ifstream lines(trace);
     std::string line, first;
     int count = 0;
-    const std::regex form("^[0-9A-F]{4}  A:[0-9A-F]{2} X:[0-9A-F]{2} Y:[0-9A-F]{2} P:[0-9A-F]{2} SP:[0-9A-F]{2}$");
     while (std::getline(lines, line)) {
         if (count == 0) first = line;
-        EXPECT_TRUE(std::regex_match(line, form)) << line;
+        EXPECT_TRUE(Shaped(line, "@@@@  A:@@ X:@@ Y:@@ P:@@ SP:@@")) << line;
         ++count;
     }
     EXPECT_EQ(count, 50);

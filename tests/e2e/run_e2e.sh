@@ -133,7 +133,11 @@ quiet_to=$(audio_size)
 cpu_playing=$(cpu_percent 4)
 rss_kb=$(awk '/VmRSS/ {print $2}' "/proc/$app_pid/status")
 
-# Hold Right (the robot walks) and the full stop, A (the demo's tone).
+# Hold Right (the robot walks) and the full stop, A (the demo's tone). There
+# is no window manager here to give the main window the keyboard back after
+# the dialog, so give it explicitly.
+xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+sleep 0.2
 xdotool keydown Right keydown period
 sleep 0.4
 tone_from=$(audio_size)

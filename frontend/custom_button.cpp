@@ -38,7 +38,8 @@ CCustomButton::CCustomButton(QWidget* parent, int clipId, const QRect& rect, int
       commandId(commandId),
       latching(latching)
 {
-    setObjectName(QStringLiteral("Tarvel Custom Button %1").arg(commandId));
+    setWindowTitle(QStringLiteral("Tarvel Custom Button"));
+    setObjectName(QStringLiteral("Tarvel Custom Button %1").arg(commandId));  // unique, for finding
     setGeometry(rect);
     // Windows buttons take the focus when clicked and are never tabbed to.
     setFocusPolicy(Qt::ClickFocus);

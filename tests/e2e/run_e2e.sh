@@ -19,52 +19,26 @@ tarvel=$build/frontend/tarvel
 runner=$build/tools/tarvel-headless
 demo=$build/cartridges/demo.nes
 pixels() { python3 "$here/pixels.py" "$@"; }
+script_name=e2e
+. "$here/x11.sh"
 
-for tool in Xvfb xdotool import convert sox python3; do
-  command -v "$tool" >/dev/null || { echo "e2e: $tool is missing" >&2; exit 2; }
-done
+need_tools Xvfb xdotool import convert sox python3
 for file in "$tarvel" "$runner" "$demo"; do
   [ -e "$file" ] || { echo "e2e: $file is missing (build first)" >&2; exit 2; }
 done
 
-failures=0
-pass() { echo "ok   - $*"; }
-fail() { echo "FAIL - $*"; failures=$((failures + 1)); }
 now() { date +%s.%N; }
 elapsed() { python3 -c "import sys; print(f'{float(sys.argv[2]) - float(sys.argv[1]):.2f}')" "$1" "$2"; }
 
-xvfb_pid=""
-app_pid=""
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-}
-trap cleanup EXIT
-
-# --- a virtual screen on a display number nobody uses ---
-exec 3> "$out/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp > "$out/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 100); do [ -s "$out/display" ] && break; sleep 0.05; done
-[ -s "$out/display" ] || { echo "e2e: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=:$(head -n 1 "$out/display")
+start_xvfb
 echo "# display $DISPLAY, output in $out"
 
 # --- the program, started as the README says ---
 started=$(now)
 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$out/audio.raw" "$tarvel" > "$out/tarvel.log" 2>&1 &
 app_pid=$!
-window=""
-for _ in $(seq 500); do
-  window=$(xdotool search --onlyvisible --name '^Tarvel$' 2>/dev/null | head -n 1 || true)
-  [ -n "$window" ] && break
-  kill -0 "$app_pid" 2>/dev/null || break
-  sleep 0.02
-done
+wait_for_main_window
 shown=$(now)
-[ -n "$window" ] || { echo "e2e: the main window never appeared" >&2; cat "$out/tarvel.log" >&2; exit 1; }
 startup_seconds=$(elapsed "$started" "$shown")
 eval "$(xdotool getwindowgeometry --shell "$window")"
 [ "$WIDTH" = 640 ] && [ "$HEIGHT" = 460 ] && pass "main window is 640 x 460" \
@@ -195,21 +169,13 @@ open_ready && pass "OPEN ROM IMAGE offered again after the replayed animation" \
 # --- EXIT ends the process ---
 exit_clicked=$(now)
 click 588 253
-for _ in $(seq 200); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.05; done
-if kill -0 "$app_pid" 2>/dev/null; then
-  fail "the program still runs after EXIT"
-else
-  status=0
-  wait "$app_pid" || status=$?
-  app_pid=""
-  [ "$status" -eq 0 ] && pass "EXIT ended the program ($(elapsed "$exit_clicked" "$(now)") s)" \
-    || fail "the program ended with status $status"
-fi
+expect_program_ended EXIT
+exit_seconds=$(elapsed "$exit_clicked" "$(now)")
 
 echo "# start to window shown: $startup_seconds s"
 echo "# CPU while stopped with a cartridge loaded: $cpu_stopped %"
 echo "# CPU while playing: $cpu_playing %"
 echo "# resident memory while playing: $rss_kb kB"
+echo "# EXIT to the end of the process: $exit_seconds s"
 echo "# screenshots in $out"
-[ "$failures" -eq 0 ] || { echo "e2e: $failures check(s) failed" >&2; exit 1; }
-echo "e2e: all checks passed"
+finish

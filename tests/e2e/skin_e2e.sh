@@ -17,15 +17,11 @@ build=$(cd "${1:-$here/../../build}" && pwd)
 out=${2:-$(mktemp -d -t tarvel-skin.XXXXXX)}
 mkdir -p "$out"
 pixels() { python3 "$here/pixels.py" "$@"; }
+script_name="skin e2e"
+. "$here/x11.sh"
 
-for tool in Xvfb openbox xdotool xprop xmessage import convert python3 cmake; do
-  command -v "$tool" >/dev/null || { echo "skin e2e: $tool is missing" >&2; exit 2; }
-done
+need_tools Xvfb openbox xdotool xprop xmessage import convert python3 cmake
 [ -x "$build/frontend/tarvel" ] || { echo "skin e2e: $build/frontend/tarvel is missing (build first)" >&2; exit 2; }
-
-failures=0
-pass() { echo "ok   - $*"; }
-fail() { echo "FAIL - $*"; failures=$((failures + 1)); }
 
 # --- the install, as the README gives it, into a prefix of our own ---
 prefix=$out/prefix
@@ -44,45 +40,15 @@ if [ -s "$entry" ]; then
 fi
 tarvel=$prefix/bin/tarvel
 
-xvfb_pid=""
-wm_pid=""
-app_pid=""
-other_pid=""
-cleanup() {
-  for pid in "$app_pid" "$other_pid" "$wm_pid" "$xvfb_pid"; do
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-  done
-  wait 2>/dev/null || true
-}
-trap cleanup EXIT
-
 # --- a virtual screen on a display number nobody uses, and a window manager ---
-exec 3> "$out/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp > "$out/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 100); do [ -s "$out/display" ] && break; sleep 0.05; done
-[ -s "$out/display" ] || { echo "skin e2e: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=:$(head -n 1 "$out/display")
-openbox > "$out/openbox.log" 2>&1 &
-wm_pid=$!
-for _ in $(seq 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.05
-done
+start_xvfb
+start_openbox
 echo "# display $DISPLAY, output in $out"
 
 # --- the installed program ---
 SDL_AUDIODRIVER=dummy "$tarvel" > "$out/tarvel.log" 2>&1 &
 app_pid=$!
-window=""
-for _ in $(seq 500); do
-  window=$(xdotool search --onlyvisible --name '^Tarvel$' 2>/dev/null | head -n 1 || true)
-  [ -n "$window" ] && break
-  kill -0 "$app_pid" 2>/dev/null || break
-  sleep 0.02
-done
-[ -n "$window" ] || { echo "skin e2e: the main window never appeared" >&2; cat "$out/tarvel.log" >&2; exit 1; }
+wait_for_main_window
 sleep 0.5
 
 X=0 Y=0 WIDTH=0 HEIGHT=0
@@ -279,16 +245,7 @@ xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowmap "$windo
 settle
 geometry
 at 614 14; xdotool click 1
-for _ in $(seq 200); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.05; done
-if kill -0 "$app_pid" 2>/dev/null; then
-  fail "the program still runs after a click on the close zone"
-else
-  status=0
-  wait "$app_pid" || status=$?
-  app_pid=""
-  [ "$status" -eq 0 ] && pass "the close zone ended the program" || fail "the program ended with status $status"
-fi
+expect_program_ended "a click on the close zone"
 
 echo "# screenshots in $out (mode0, inactive, dragged, cycle1, cycle2, cycle0, dialog, loaded, running)"
-[ "$failures" -eq 0 ] || { echo "skin e2e: $failures check(s) failed" >&2; exit 1; }
-echo "skin e2e: all checks passed"
+finish

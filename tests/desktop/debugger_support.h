@@ -27,6 +27,7 @@
 #include "frontend/mono_font.h"
 #include "platform/headless.h"
 #include "video/display.h"
+#include "nrom_cartridge.h"
 
 namespace debugger_test {
 
@@ -163,27 +164,16 @@ constexpr uint16_t NMI_HANDLER = 0xC00B;
 constexpr uint16_t NMI_PARK = 0xC00E;
 inline std::string WriteCountingCartridge(const QTemporaryDir& dir)
 {
-    std::vector<uint8_t> file(16 + 16384 + 8192, 0);
-    const uint8_t header[16] = {'N', 'E', 'S', 0x1A, 1, 1, 0x00, 0};
-    std::copy(header, header + 16, file.begin());
-    uint8_t* prg = file.data() + 16;
-    const uint8_t program[] = {
-        0xA9, 0x00,        // C000 LDA #$00
-        0x8D, 0x00, 0x20,  // C002 STA $2000
-        0xEE, 0x00, 0x03,  // C005 INC $0300
-        0x4C, 0x05, 0xC0,  // C008 JMP $C005
-        0xEE, 0x10, 0x00,  // C00B INC $0010
-        0x4C, 0x0E, 0xC0,  // C00E JMP $C00E
-    };
-    std::copy(program, program + sizeof program, prg);
-    const uint8_t vectors[6] = {0x0B, 0xC0, 0x00, 0xC0, 0x0B, 0xC0};
-    std::copy(vectors, vectors + 6, prg + 0x3FFA);
-    const std::string path = dir.filePath(QStringLiteral("count.nes")).toStdString();
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    if (!out) return {};
-    std::fwrite(file.data(), 1, file.size(), out);
-    std::fclose(out);
-    return path;
+    return WriteNromCartridge(dir, "count.nes",
+                              {
+                                  0xA9, 0x00,        // C000 LDA #$00
+                                  0x8D, 0x00, 0x20,  // C002 STA $2000
+                                  0xEE, 0x00, 0x03,  // C005 INC $0300
+                                  0x4C, 0x05, 0xC0,  // C008 JMP $C005
+                                  0xEE, 0x10, 0x00,  // C00B INC $0010
+                                  0x4C, 0x0E, 0xC0,  // C00E JMP $C00E
+                              },
+                              NMI_HANDLER);
 }
 
 // Pixels of one colour inside a rectangle of a grabbed image.

@@ -16,6 +16,7 @@
 #include "frontend/emulator_app.h"
 #include "frontend/main_window.h"
 #include "platform/platform.h"
+#include "nrom_cartridge.h"
 
 namespace frontend_test {
 
@@ -71,26 +72,15 @@ private:
 // vertical-blank NMI and then reads the first controller forever.
 inline std::string WriteLoopCartridge(const QTemporaryDir& dir, const char* name = "loop.nes")
 {
-    std::vector<uint8_t> file(16 + 16384 + 8192, 0);
-    const uint8_t header[16] = {'N', 'E', 'S', 0x1A, 1, 1, 0x01, 0};
-    std::copy(header, header + 16, file.begin());
-    uint8_t* prg = file.data() + 16;
-    const uint8_t program[] = {
-        0xA9, 0x80,              // C000 LDA #$80
-        0x8D, 0x00, 0x20,        // C002 STA $2000
-        0xAD, 0x16, 0x40,        // C005 LDA $4016
-        0x4C, 0x05, 0xC0,        // C008 JMP $C005
-        0x40,                    // C00B RTI
-    };
-    std::copy(program, program + sizeof program, prg);
-    const uint8_t vectors[6] = {0x0B, 0xC0, 0x00, 0xC0, 0x0B, 0xC0};
-    std::copy(vectors, vectors + 6, prg + 0x3FFA);
-    const std::string path = dir.filePath(QString::fromLatin1(name)).toStdString();
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    if (!out) return {};
-    std::fwrite(file.data(), 1, file.size(), out);
-    std::fclose(out);
-    return path;
+    return WriteNromCartridge(dir, name,
+                              {
+                                  0xA9, 0x80,        // C000 LDA #$80
+                                  0x8D, 0x00, 0x20,  // C002 STA $2000
+                                  0xAD, 0x16, 0x40,  // C005 LDA $4016
+                                  0x4C, 0x05, 0xC0,  // C008 JMP $C005
+                                  0x40,              // C00B RTI
+                              },
+                              0xC00B, 0x01);
 }
 
 inline CCustomButton* Button(int id) { return g_mainWindow->Button(id); }

@@ -41,14 +41,7 @@ protected:
     {
         const int colours[8] = {tile >> 6,    (tile >> 4) & 3, (tile >> 2) & 3, tile & 3,
                                 row >> 1,     row & 1,         table ? 2 : 3,   0};
-        uint8_t lo = 0, hi = 0;
-        for (int k = 0; k < 8; ++k) {
-            lo = uint8_t(lo | ((colours[k] & 1) << (7 - k)));
-            hi = uint8_t(hi | ((colours[k] >> 1) << (7 - k)));
-        }
-        const int address = table * 0x1000 + tile * 16 + row;
-        g_ppuMemory[address] = lo;
-        g_ppuMemory[address + 8] = hi;
+        WritePatternRow(table * 0x1000 + tile * 16 + row, colours);
     }
 
     uint16_t* Render(int scanline)

@@ -11,6 +11,19 @@
 #include "platform/headless.h"
 #include "video/display.h"
 
+// Stores one pattern row of eight colour numbers (0-3, leftmost first) at
+// `address` of PPU memory: the low plane there, the high plane 8 bytes on.
+inline void WritePatternRow(int address, const int (&colours)[8])
+{
+    uint8_t lo = 0, hi = 0;
+    for (int k = 0; k < 8; ++k) {
+        lo = uint8_t(lo | ((colours[k] & 1) << (7 - k)));
+        hi = uint8_t(hi | ((colours[k] >> 1) << (7 - k)));
+    }
+    g_ppuMemory[address] = lo;
+    g_ppuMemory[address + 8] = hi;
+}
+
 class ConsoleTest : public ::testing::Test {
 protected:
     void SetUp() override;

@@ -43,14 +43,7 @@ protected:
     {
         const int low = tile & 7;
         const int colours[8] = {3, 0, 1 + row / 3, 1 + row % 3, 1 + low / 3, 1 + low % 3, table ? 2 : 1, 0};
-        uint8_t lo = 0, hi = 0;
-        for (int k = 0; k < 8; ++k) {
-            lo = uint8_t(lo | ((colours[k] & 1) << (7 - k)));
-            hi = uint8_t(hi | ((colours[k] >> 1) << (7 - k)));
-        }
-        const int address = table * 0x1000 + tile * 16 + row;
-        g_ppuMemory[address] = lo;
-        g_ppuMemory[address + 8] = hi;
+        WritePatternRow(table * 0x1000 + tile * 16 + row, colours);
     }
 
     static void SetSprite(int index, uint8_t y, uint8_t tile, uint8_t attributes, uint8_t x)

@@ -13,6 +13,7 @@
 #include "debugger/logic/memory_view.h"
 #include "frontend/custom_button.h"
 #include "frontend/mono_font.h"
+#include "frontend/window_edge.h"
 
 CMemoryWindow* g_memoryWindow = nullptr;
 
@@ -156,24 +157,8 @@ bool CScrollPane::eventFilter(QObject* watched, QEvent* event)
 
 void CScrollPane::paintEvent(QPaintEvent*)
 {
-    // A dialog frame (three rings) around a sunken client edge (two rings).
-    const QRgb face = 0xFFC0C0C0;
-    const QRgb light = 0xFFDFDFDF;
-    const QRgb highlight = 0xFFFFFFFF;
-    const QRgb shadow = 0xFF808080;
-    const QRgb darkShadow = 0xFF404040;
-    const QRgb rings[EDGE][2] = {
-        {light, darkShadow}, {highlight, shadow}, {face, face}, {shadow, highlight}, {darkShadow, light},
-    };
     QPainter painter(this);
-    QRect r = rect();
-    for (const auto& ring : rings) {
-        painter.fillRect(r.left(), r.top(), r.width() - 1, 1, QColor::fromRgb(ring[0]));
-        painter.fillRect(r.left(), r.top(), 1, r.height() - 1, QColor::fromRgb(ring[0]));
-        painter.fillRect(r.right(), r.top(), 1, r.height(), QColor::fromRgb(ring[1]));
-        painter.fillRect(r.left(), r.bottom(), r.width(), 1, QColor::fromRgb(ring[1]));
-        r.adjust(1, 1, -1, -1);
-    }
+    PaintWindowEdge(painter, rect());
     const QRect client = ClientRect();
     painter.setClipRect(client);
     painter.translate(client.topLeft());

@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "debugger/logic/view_common.h"
+#include "frontend/window_edge.h"
 
 class QPainter;
 class QScrollBar;
@@ -55,7 +56,7 @@ class CScrollPane : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int EDGE = 5;              // dialog frame 3 + client edge 2
+    static constexpr int EDGE = WINDOW_EDGE_WIDTH;
     static constexpr int SCROLL_BAR_WIDTH = 17;
 
     CScrollPane(QWidget* frame, const QString& title, int controlId, const QRect& rect);

@@ -24,6 +24,7 @@
 #include "frontend/custom_button.h"
 #include "frontend/mono_font.h"
 #include "frontend/qt_image.h"
+#include "frontend/window_edge.h"
 #include "platform/desktop/desktop.h"
 #include "resources/resources.h"
 #include "video/display.h"
@@ -353,28 +354,8 @@ void CMainWindow::PaintClient(QPainter& painter, const QRect& area)
 
 void CMainWindow::paintEvent(QPaintEvent*)
 {
-    // A thin dialog frame (three rings) and a sunken client edge (two rings).
-    const QRgb face = 0xFFC0C0C0;
-    const QRgb light = 0xFFDFDFDF;
-    const QRgb highlight = 0xFFFFFFFF;
-    const QRgb shadow = 0xFF808080;
-    const QRgb darkShadow = 0xFF404040;
-    struct Ring {
-        QRgb topLeft;
-        QRgb bottomRight;
-    };
-    const Ring rings[FRAME_WIDTH] = {
-        {light, darkShadow}, {highlight, shadow}, {face, face}, {shadow, highlight}, {darkShadow, light},
-    };
     QPainter painter(this);
-    QRect r = rect();
-    for (const Ring& ring : rings) {
-        painter.fillRect(r.left(), r.top(), r.width() - 1, 1, QColor(ring.topLeft));
-        painter.fillRect(r.left(), r.top(), 1, r.height() - 1, QColor(ring.topLeft));
-        painter.fillRect(r.right(), r.top(), 1, r.height(), QColor(ring.bottomRight));
-        painter.fillRect(r.left(), r.bottom(), r.width(), 1, QColor(ring.bottomRight));
-        r.adjust(1, 1, -1, -1);
-    }
+    PaintWindowEdge(painter, rect());
 }
 
 void CMainWindow::closeEvent(QCloseEvent* event)

@@ -13,6 +13,7 @@
 
 #include "core/run_state.h"
 #include "frontend/skin.h"
+#include "frontend/window_edge.h"
 
 namespace platform {
 class DesktopPlatform;
@@ -46,7 +47,7 @@ class CMainWindow : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int FRAME_WIDTH = 5;
+    static constexpr int FRAME_WIDTH = WINDOW_EDGE_WIDTH;
     static constexpr int WINDOW_WIDTH = 640;
     static constexpr int WINDOW_HEIGHT = 460;
 

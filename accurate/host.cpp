@@ -31,7 +31,7 @@ void SoundWrite(void* context, uint16_t address, uint8_t value, uint64_t cycle)
 
 }  // namespace
 
-CartridgeImage ImageFromCartridgeRecord()
+CartridgeImage ImageFromCartridgeRecord(Mmc3Chip unnamed)
 {
     CartridgeImage image;
     const uint32_t prgSize = static_cast<uint32_t>(g_prgBankCount) * PRG_BANK_SIZE;
@@ -41,17 +41,17 @@ CartridgeImage ImageFromCartridgeRecord()
         image.chr.assign(g_romImage + prgSize, g_romImage + prgSize + chrSize);
     }
     image.mapper = g_mapperNumber;
-    image.submapper = g_submapper;
+    image.mmc3Chip = g_submapper < 0 ? unnamed : g_submapper == 4 ? Mmc3Chip::Older : Mmc3Chip::Newer;
     image.mirroring = g_fourScreenVram ? Mirroring::FourScreen : g_mirroring ? Mirroring::Vertical
                                                                             : Mirroring::Horizontal;
     image.battery = g_batteryRam != 0;
     return image;
 }
 
-bool AttachAccurate(CMachine& machine, bool keepBattery)
+bool AttachAccurate(CMachine& machine, bool keepBattery, Mmc3Chip unnamed)
 {
     DetachAccurate(machine);
-    const CartridgeImage image = ImageFromCartridgeRecord();
+    const CartridgeImage image = ImageFromCartridgeRecord(unnamed);
     auto host = std::make_unique<Host>(image);
     Board* const board = host->console.board();
     if (!board) return false;

@@ -47,14 +47,16 @@ public:
     std::string batteryPath;
 };
 
-// The cartridge record as the accurate console takes it.
-CartridgeImage ImageFromCartridgeRecord();
+// The cartridge record as the accurate console takes it. A NES 2.0 header
+// names the MMC3 chip (submapper 4: the older); `unnamed` is the one for an
+// iNES 1.0 header.
+CartridgeImage ImageFromCartridgeRecord(Mmc3Chip unnamed = Mmc3Chip::Newer);
 
 // Powers an accurate console on for the loaded cartridge and attaches it to
 // `machine`; false (nothing attached) when its mapper is not one of 0-4.
 // With `keepBattery`, battery RAM is read from and later written to the
 // user's data folder.
-bool AttachAccurate(CMachine& machine, bool keepBattery);
+bool AttachAccurate(CMachine& machine, bool keepBattery, Mmc3Chip unnamed = Mmc3Chip::Newer);
 // Writes battery RAM (new file, then rename) and detaches; no-op if none.
 void DetachAccurate(CMachine& machine);
 // The attached accurate console, or null.

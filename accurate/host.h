@@ -10,6 +10,9 @@
 
 #include "accurate/console.h"
 #include "core/machine.h"
+#include "platform/surface.h"
+
+class CDisplayWindow;
 
 namespace accurate {
 
@@ -35,6 +38,9 @@ public:
     // Turns the finished picture into the display's frame buffer (and shows it).
     void DrawFrame() const;
     void ShowFrame() const;
+    // The screen's pixel for a frame pixel with emphasis bits (a table of
+    // the 512, made for the display's pixel format).
+    uint16_t EmphasisedPixel(const CDisplayWindow& display, uint16_t pixel) const;
     // One instruction with the debugger's checks around it; true: stop here.
     bool DebugStep(IDebugHook& hook);
 
@@ -43,6 +49,9 @@ public:
     mutable std::vector<uint8_t> shownCpu, shownPpu, shownOam;
     // The CPU cycle the current frame began on (the sound unit's timeline).
     uint64_t frameStartCycle = 0;
+    mutable uint16_t emphasised[512] = {};
+    mutable platform::PixelFormat emphasisFormat = platform::PixelFormat::Rgb565;
+    mutable bool emphasisBuilt = false;
     // Battery RAM file of this cartridge; empty: not kept.
     std::string batteryPath;
 };

@@ -48,19 +48,6 @@ inline bool SameBytes(const uint8_t (&copy)[16], const uint8_t* bytes)
     return a[0] == b[0] && a[1] == b[1];
 }
 
-// The display palette against a copy, in words the compiler can widen.
-inline bool SameDisplayPalette(const uint16_t (&copy)[64])
-{
-    uint64_t differ = 0;
-    for (int i = 0; i < 64; i += 4) {
-        uint64_t a, b;
-        std::memcpy(&a, copy + i, sizeof a);
-        std::memcpy(&b, g_nesPalette + i, sizeof b);
-        differ |= a ^ b;
-    }
-    return differ == 0;
-}
-
 // Four display pixels for every pair of 4-bit plane halves, per sub-palette:
 // one look-up draws half a tile. Made again only for a sub-palette whose
 // colours changed; the palette bytes and the display palette they were made
@@ -118,19 +105,35 @@ inline void DrawTile(uint16_t* cursor, const LowPlaneHalves& lowHalves, const ui
     std::memcpy(cursor, pixels, sizeof pixels);
 }
 
+// The plane tables of the two palettes of an attribute byte's group of four
+// columns (left pair, right pair), by [lower half of the rows][attribute byte].
+struct GroupHalves {
+    const LowPlaneHalves* left;
+    const LowPlaneHalves* right;
+};
+using GroupTable = std::array<GroupHalves, 256>;
+constexpr auto GROUP_HALVES = [] {
+    std::array<GroupTable, 2> groups{};
+    for (int lower = 0; lower < 2; ++lower) {
+        for (int byte = 0; byte < 256; ++byte) {
+            const int bits = byte >> (4 * lower);
+            groups[lower][byte] = {&LOW_PLANE_HALVES[bits & 3], &LOW_PLANE_HALVES[(bits >> 2) & 3]};
+        }
+    }
+    return groups;
+}();
+
 // A tile row of one name table, as the background reads it.
 struct TileRow {
     const uint8_t* tiles;       // the row's 32 tile numbers
     const uint8_t* attributes;  // the attribute bytes of its group of four rows
-    uint32_t attributeShift;    // 0 or 4: which half of each attribute byte
+    const GroupTable* groups;   // for the upper or lower half of those rows
     const uint8_t* patterns;    // the pattern table, at the scanline's row of each tile
 
-    // The sub-palettes of a group of four columns: bits 0-1 the left pair's,
-    // bits 2-3 the right pair's.
-    uint32_t Group(size_t column) const { return attributes[column >> 2] >> attributeShift; }
+    const GroupHalves& Group(size_t column) const { return (*groups)[attributes[column >> 2]]; }
     const LowPlaneHalves& Palette(size_t column) const
     {
-        return LOW_PLANE_HALVES[(Group(column) >> (column & 2)) & 3];
+        return (column & 2) ? *Group(column).right : *Group(column).left;
     }
 };
 
@@ -143,17 +146,17 @@ inline uint16_t* DrawTiles(uint16_t* cursor, const TileRow& row, size_t column, 
     auto pattern = [patterns](uint8_t tile) { return patterns + size_t{tile} * 16; };
     for (; column < end && (column & 3); ++column, cursor += 8)
         DrawTile(cursor, row.Palette(column), pattern(row.tiles[column]));
-    for (; column + 4 <= end; column += 4, cursor += 32) {
-        const uint32_t group = row.Group(column);
-        const LowPlaneHalves& left = LOW_PLANE_HALVES[group & 3];
-        const LowPlaneHalves& right = LOW_PLANE_HALVES[(group >> 2) & 3];
-        const uint8_t* tiles = row.tiles + column;
-        DrawTile(cursor, left, pattern(tiles[0]));
-        DrawTile(cursor + 8, left, pattern(tiles[1]));
-        DrawTile(cursor + 16, right, pattern(tiles[2]));
-        DrawTile(cursor + 24, right, pattern(tiles[3]));
+    const uint8_t* tiles = row.tiles + column;
+    const uint8_t* const groupsEnd = row.tiles + (end & ~size_t{3});
+    for (const uint8_t* attribute = row.attributes + (column >> 2); tiles < groupsEnd; tiles += 4, cursor += 32) {
+        const GroupHalves& group = (*row.groups)[*attribute++];
+        DrawTile(cursor, *group.left, pattern(tiles[0]));
+        DrawTile(cursor + 8, *group.left, pattern(tiles[1]));
+        DrawTile(cursor + 16, *group.right, pattern(tiles[2]));
+        DrawTile(cursor + 24, *group.right, pattern(tiles[3]));
     }
-    for (; column < end; ++column, cursor += 8) DrawTile(cursor, row.Palette(column), pattern(row.tiles[column]));
+    for (column = std::max(column, end & ~size_t{3}); column < end; ++column, cursor += 8)
+        DrawTile(cursor, row.Palette(column), pattern(row.tiles[column]));
     return cursor;
 }
 
@@ -189,12 +192,12 @@ void CDisplayWindow::RenderBackgroundLine()
 
     // 33 tiles: on from `column` to the table's edge, then on into the name
     // table to the right, with its own attributes, up to column `column`.
-    const uint32_t attributeShift = static_cast<uint32_t>(2 * (row & 2));
+    const GroupTable* groups = &GROUP_HALVES[(row >> 1) & 1];
     const uint8_t* table = g_ppuMemory + tableAddress;
-    const TileRow first{table + row * 32, table + 0x3C0 + (row & ~3) * 2, attributeShift, patterns};
+    const TileRow first{table + row * 32, table + 0x3C0 + (row & ~3) * 2, groups, patterns};
     cursor = DrawTiles(cursor, first, column, 32);
     table = g_ppuMemory + (tableAddress ^ 0x400);
-    const TileRow second{table + row * 32, table + 0x3C0 + (row & ~3) * 2, attributeShift, patterns};
+    const TileRow second{table + row * 32, table + 0x3C0 + (row & ~3) * 2, groups, patterns};
     DrawTiles(cursor, second, 0, column + 1);
 
     if (!(mask & 0x02)) std::fill_n(line, 8, g_backdropPixel);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "accurate/battery.h"
+#include "accurate/colour.h"
 #include "accurate/state_section.h"
 #include "audio/sound_unit.h"
 #include "state/state.h"
@@ -31,7 +32,7 @@ void SoundWrite(void* context, uint16_t address, uint8_t value, uint64_t cycle)
 
 }  // namespace
 
-CartridgeImage ImageFromCartridgeRecord()
+CartridgeImage ImageFromCartridgeRecord(Mmc3Chip unnamed)
 {
     CartridgeImage image;
     const uint32_t prgSize = static_cast<uint32_t>(g_prgBankCount) * PRG_BANK_SIZE;
@@ -41,17 +42,17 @@ CartridgeImage ImageFromCartridgeRecord()
         image.chr.assign(g_romImage + prgSize, g_romImage + prgSize + chrSize);
     }
     image.mapper = g_mapperNumber;
-    image.submapper = g_submapper;
+    image.mmc3Chip = g_submapper < 0 ? unnamed : g_submapper == 4 ? Mmc3Chip::Older : Mmc3Chip::Newer;
     image.mirroring = g_fourScreenVram ? Mirroring::FourScreen : g_mirroring ? Mirroring::Vertical
                                                                             : Mirroring::Horizontal;
     image.battery = g_batteryRam != 0;
     return image;
 }
 
-bool AttachAccurate(CMachine& machine, bool keepBattery)
+bool AttachAccurate(CMachine& machine, bool keepBattery, Mmc3Chip unnamed)
 {
     DetachAccurate(machine);
-    const CartridgeImage image = ImageFromCartridgeRecord();
+    const CartridgeImage image = ImageFromCartridgeRecord(unnamed);
     auto host = std::make_unique<Host>(image);
     Board* const board = host->console.board();
     if (!board) return false;
@@ -152,11 +153,28 @@ void Host::DrawFrame() const
 {
     CDisplayWindow* const display = g_displayWindow;
     if (!display || !display->surfaceBits) return;
-    const uint8_t* source = console.ppu.frame;
+    const uint16_t* source = console.ppu.frame;
     for (int y = 0; y < FRAME_HEIGHT; ++y) {
         uint16_t* row = display->surfaceBits + y * display->pitchPixels;
-        for (int x = 0; x < VISIBLE_WIDTH; ++x) row[x] = g_nesPalette[source[y * 256 + x] & 0x3F];
+        for (int x = 0; x < VISIBLE_WIDTH; ++x) {
+            const uint16_t pixel = source[y * 256 + x] & 0x1FF;
+            row[x] = pixel < 64 ? g_nesPalette[pixel] : EmphasisedPixel(*display, pixel);
+        }
     }
+}
+
+uint16_t Host::EmphasisedPixel(const CDisplayWindow& display, uint16_t pixel) const
+{
+    if (!emphasisBuilt || emphasisFormat != display.screenFormat) {
+        for (int i = 0; i < 512; ++i) {
+            const uint32_t rgb = EmphasisedRgb(static_cast<uint8_t>(i & 0x3F), i >> 6);
+            emphasised[i] = platform::PackPixel(display.screenFormat, static_cast<uint8_t>(rgb >> 16),
+                                                static_cast<uint8_t>(rgb >> 8), static_cast<uint8_t>(rgb));
+        }
+        emphasisFormat = display.screenFormat;
+        emphasisBuilt = true;
+    }
+    return emphasised[pixel];
 }
 
 void Host::RunFrames(CMachine& host)

@@ -10,6 +10,9 @@
 
 #include "accurate/console.h"
 #include "core/machine.h"
+#include "platform/surface.h"
+
+class CDisplayWindow;
 
 namespace accurate {
 
@@ -35,6 +38,9 @@ public:
     // Turns the finished picture into the display's frame buffer (and shows it).
     void DrawFrame() const;
     void ShowFrame() const;
+    // The screen's pixel for a frame pixel with emphasis bits (a table of
+    // the 512, made for the display's pixel format).
+    uint16_t EmphasisedPixel(const CDisplayWindow& display, uint16_t pixel) const;
     // One instruction with the debugger's checks around it; true: stop here.
     bool DebugStep(IDebugHook& hook);
 
@@ -43,18 +49,23 @@ public:
     mutable std::vector<uint8_t> shownCpu, shownPpu, shownOam;
     // The CPU cycle the current frame began on (the sound unit's timeline).
     uint64_t frameStartCycle = 0;
+    mutable uint16_t emphasised[512] = {};
+    mutable platform::PixelFormat emphasisFormat = platform::PixelFormat::Rgb565;
+    mutable bool emphasisBuilt = false;
     // Battery RAM file of this cartridge; empty: not kept.
     std::string batteryPath;
 };
 
-// The cartridge record as the accurate console takes it.
-CartridgeImage ImageFromCartridgeRecord();
+// The cartridge record as the accurate console takes it. A NES 2.0 header
+// names the MMC3 chip (submapper 4: the older); `unnamed` is the one for an
+// iNES 1.0 header.
+CartridgeImage ImageFromCartridgeRecord(Mmc3Chip unnamed = Mmc3Chip::Newer);
 
 // Powers an accurate console on for the loaded cartridge and attaches it to
 // `machine`; false (nothing attached) when its mapper is not one of 0-4.
 // With `keepBattery`, battery RAM is read from and later written to the
 // user's data folder.
-bool AttachAccurate(CMachine& machine, bool keepBattery);
+bool AttachAccurate(CMachine& machine, bool keepBattery, Mmc3Chip unnamed = Mmc3Chip::Newer);
 // Writes battery RAM (new file, then rename) and detaches; no-op if none.
 void DetachAccurate(CMachine& machine);
 // The attached accurate console, or null.

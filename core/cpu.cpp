@@ -1,17 +1,28 @@
 // The CPU interpreter: the three opcode tables, the addressing modes and the
 // operations. Handlers pass their values through the CMachine fields.
 #include <array>
+#include <bit>
+#include <cstring>
 #include <utility>
 
 #include "core/machine.h"
+#include "core/waiting_loops.h"
 
 namespace {
 
 using M = CMachine;
 
-// Word at a: the high byte comes from a + 1 in the full 64 KB space.
+// Word at a: the high byte comes from a + 1 in the full 64 KB space. (One
+// load on a little-endian host, but at $FFFF.)
 inline uint16_t WordAt(uint16_t a)
 {
+    if constexpr (std::endian::native == std::endian::little) {
+        if (a != 0xFFFF) [[likely]] {
+            uint16_t word;
+            std::memcpy(&word, g_cpuMemory + a, sizeof word);
+            return word;
+        }
+    }
     return static_cast<uint16_t>(g_cpuMemory[a] | (g_cpuMemory[static_cast<uint16_t>(a + 1)] << 8));
 }
 
@@ -579,3 +590,51 @@ constexpr std::array<CMachine::Executor, 256> MakeExecutors(std::integer_sequenc
 }  // namespace
 
 const std::array<CMachine::Executor, 256> g_opcodeExecutors = MakeExecutors(std::make_integer_sequence<int, 256>{});
+
+// The frame loop's own slice, without observers or a hook: the same executors
+// reached through a switch, so that each is inlined here and an instruction
+// costs one jump instead of a call. Only the jumps, branches, calls and
+// returns can send PC back, so only they look for waiting loops.
+namespace {
+
+constexpr bool MayGoBack(int op)
+{
+    return (op & 0x1F) == 0x10 || op == 0x80 || op == 0x4C || op == 0x6C || op == 0x7C;
+}
+
+template <int OP>
+[[gnu::always_inline]] inline void StepInSlice(CMachine* m, CWaitingLoops& waiting, uint16_t at, uint32_t budget)
+{
+    m->cycleCount += ExecuteOpcode<OP>(m);
+    if constexpr (MayGoBack(OP)) {
+        if (g_regPC <= at) waiting.AfterBackwardJump(*m, at, budget);
+    }
+}
+
+}  // namespace
+
+#define TARVEL_CASE(op) \
+    case op: StepInSlice<op>(this, waiting, at, budget); break;
+#define TARVEL_CASES4(op) TARVEL_CASE(op) TARVEL_CASE(op + 1) TARVEL_CASE(op + 2) TARVEL_CASE(op + 3)
+#define TARVEL_CASES16(op) TARVEL_CASES4(op) TARVEL_CASES4(op + 4) TARVEL_CASES4(op + 8) TARVEL_CASES4(op + 12)
+#define TARVEL_CASES64(op) TARVEL_CASES16(op) TARVEL_CASES16(op + 16) TARVEL_CASES16(op + 32) TARVEL_CASES16(op + 48)
+
+[[gnu::flatten]] void CMachine::RunPlainSlice(CWaitingLoops& waiting)
+{
+    // Read once: a change of the budget counts from the next slice.
+    const uint32_t budget = cycleBudget.load(std::memory_order_relaxed);
+    do {
+        const uint16_t at = g_regPC;
+        switch (g_cpuMemory[at]) {
+            TARVEL_CASES64(0x00)
+            TARVEL_CASES64(0x40)
+            TARVEL_CASES64(0x80)
+            TARVEL_CASES64(0xC0)
+        }
+    } while (cycleCount < budget);
+}
+
+#undef TARVEL_CASE
+#undef TARVEL_CASES4
+#undef TARVEL_CASES16
+#undef TARVEL_CASES64

@@ -163,7 +163,6 @@ void Host::RunFrames(CMachine& host)
 {
     ImportEdits();
     ImportRegisters();
-    console.Flush();
     CDisplayWindow* const display = g_displayWindow;
     Ppu& ppu = console.ppu;
     IDebugHook* const hook = host.debugHook;
@@ -171,6 +170,7 @@ void Host::RunFrames(CMachine& host)
     // The debugger's checks take their own loop, so a run without them pays nothing.
     const bool checked = hook && hook->AttachedChecked();
     console.watchFlags = checked ? hook->AttachedWatch() : nullptr;
+    console.Flush();
     bool debugStop = false;
     for (;;) {
         if (display) {
@@ -264,6 +264,7 @@ void Host::TakeRequests(uint32_t requests)
 {
     if (requests & CMachine::REQUEST_VBLANK) console.ppu.status |= 0x80;
     if (requests & CMachine::REQUEST_NMI) console.cpu.needNmi = true;
+    console.InterruptInputsChanged();
 }
 
 }  // namespace accurate

@@ -89,7 +89,7 @@ void Console::RunFrame()
 {
     Flush();
     ppu.frameDone = false;
-    while (!ppu.frameDone) cpu.Step();
+    while (!ppu.frameDone) cpu.RunLine();
     Flush();
 }
 

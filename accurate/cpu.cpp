@@ -333,7 +333,12 @@ struct Cpu::Core {
             pc = static_cast<uint16_t>(pc + 1);
             return;
         }
-        case 0x4C: pc = AddrAbsolute(); return;
+        case 0x4C: {
+            const auto at = static_cast<uint16_t>(pc - 1);
+            pc = AddrAbsolute();
+            if (pc == at) idleLoop = 3;
+            return;
+        }
         case 0x6C: {
             const uint16_t pointer = AddrAbsolute();
             const uint8_t lo = Read(pointer);
@@ -509,6 +514,17 @@ struct Cpu::Core {
         }
     }
 
+    // The instruction just run was a loop of idleLoop cycles that changes
+    // nothing but the cycle count (JMP to itself): it repeats in fast cycles
+    // up to the next event at once, unless an interrupt is to be taken.
+    ALWAYS_INLINE void SkipIdle()
+    {
+        const uint64_t loop = idleLoop;
+        idleLoop = 0;
+        if (cpu.prevNeedNmi || cpu.prevRunIrq || cycles + loop >= bus.eventAt) return;
+        cycles += (bus.eventAt - 1 - cycles) / loop * loop;
+    }
+
     // Opcode and instruction, then the interrupt sequence if one was polled.
     ALWAYS_INLINE void Step()
     {
@@ -530,7 +546,10 @@ struct Cpu::Core {
 #undef OP
         }
         // BRK is an interrupt sequence itself: the handler's first instruction runs before any poll.
-        if (opcode != 0x00 && (cpu.prevNeedNmi || cpu.prevRunIrq)) Interrupt(false);
+        if (opcode != 0x00 && (cpu.prevNeedNmi || cpu.prevRunIrq)) {
+            idleLoop = 0;
+            Interrupt(false);
+        }
     }
 
     Cpu& cpu;
@@ -538,6 +557,7 @@ struct Cpu::Core {
     uint64_t cycles;
     uint16_t pc;
     uint8_t a, x, y, s, p, openBus;
+    unsigned idleLoop = 0;
 };
 
 #undef ALWAYS_INLINE
@@ -563,6 +583,19 @@ void Cpu::Step()
 {
     Core core(*this);
     core.Step();
+    core.Done();
+}
+
+void Cpu::RunLine()
+{
+    const Ppu& ppu = bus.ppu;
+    const int line = ppu.scanline;
+    Core core(*this);
+    for (;;) {
+        core.Step();
+        if (ppu.scanline != line) break;
+        if (core.idleLoop) core.SkipIdle();
+    }
     core.Done();
 }
 

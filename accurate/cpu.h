@@ -19,6 +19,8 @@ public:
     void Reset();
     // One instruction, then the interrupt sequence if one was polled.
     void Step();
+    // Steps until the picture unit begins a new line (a frame ends on one).
+    void RunLine();
 
     // Called by the console at the end of every cycle.
     void SampleInterrupts(bool nmiLine, bool irqLine)

@@ -190,8 +190,10 @@ void Host::RunFrames(CMachine& host)
                 if (host.instructionObserver) {
                     MirrorRegisters();
                     host.instructionObserver(host.instructionObserverContext);
+                    console.cpu.Step();
+                } else {
+                    console.cpu.RunLine();
                 }
-                console.cpu.Step();
             }
             if (ppu.scanline != line) {
                 line = ppu.scanline;

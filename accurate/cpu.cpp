@@ -141,10 +141,10 @@ struct Cpu::Core {
         // An NMI seen by now takes the vector even of a BRK or an IRQ.
         const bool nmi = cpu.needNmi;
         if (nmi) cpu.needNmi = false;
-        bus.InterruptInputsChanged();
+        bus.CheckNextCycle();
         Push(static_cast<uint8_t>(p | 0x20 | (brk ? 0x10 : 0)));
         p |= 0x04;
-        bus.InterruptInputsChanged();
+        bus.CheckNextCycle();
         const uint16_t vector = nmi ? 0xFFFA : 0xFFFE;
         const uint8_t lo = Read(vector);
         const uint8_t hi = Read(static_cast<uint16_t>(vector + 1));
@@ -276,7 +276,7 @@ struct Cpu::Core {
         } else if (cpu.prevNeedNmi != savedNmi || cpu.prevRunIrq != savedIrq) {
             cpu.prevNeedNmi = savedNmi;
             cpu.prevRunIrq = savedIrq;
-            bus.InterruptInputsChanged();
+            bus.CheckNextCycle();
         }
         pc = target;
     }
@@ -284,7 +284,7 @@ struct Cpu::Core {
     ALWAYS_INLINE void Reset()
     {
         cpu.jammed = false;
-        bus.InterruptInputsChanged();
+        bus.CheckNextCycle();
         Read(pc);
         Read(pc);
         for (int i = 0; i < 3; ++i) {
@@ -292,7 +292,7 @@ struct Cpu::Core {
             --s;
         }
         p |= 0x04;
-        bus.InterruptInputsChanged();
+        bus.CheckNextCycle();
         const uint8_t lo = Read(0xFFFC);
         const uint8_t hi = Read(0xFFFD);
         pc = static_cast<uint16_t>(lo | hi << 8);
@@ -317,7 +317,7 @@ struct Cpu::Core {
             Read(pc);
             Read(static_cast<uint16_t>(0x100 | s));
             p = static_cast<uint8_t>((Pull() & 0xEF) | 0x20);
-            bus.InterruptInputsChanged();
+            bus.CheckNextCycle();
             const uint8_t lo = Pull();
             const uint8_t hi = Pull();
             pc = static_cast<uint16_t>(lo | hi << 8);
@@ -352,7 +352,7 @@ struct Cpu::Core {
             Read(pc);
             Read(static_cast<uint16_t>(0x100 | s));
             p = static_cast<uint8_t>((Pull() & 0xEF) | 0x20);
-            bus.InterruptInputsChanged();
+            bus.CheckNextCycle();
             return;
         case 0x68:
             Read(pc);
@@ -381,8 +381,8 @@ struct Cpu::Core {
             switch (op) {
             case 0x18: p &= 0xFE; break;
             case 0x38: p |= 0x01; break;
-            case 0x58: p &= 0xFB; bus.InterruptInputsChanged(); break;
-            case 0x78: p |= 0x04; bus.InterruptInputsChanged(); break;
+            case 0x58: p &= 0xFB; bus.CheckNextCycle(); break;
+            case 0x78: p |= 0x04; bus.CheckNextCycle(); break;
             case 0xB8: p &= 0xBF; break;
             case 0xD8: p &= 0xF7; break;
             case 0xF8: p |= 0x08; break;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "accurate/boards.h"
+#include "accurate/colour.h"
 
 namespace accurate {
 
@@ -78,7 +79,7 @@ inline void Ppu::OutputPixel()
         if ((sprite & 0x40) && bg && x != 255) status |= 0x40;
         if (!bg || !(sprite & 0x20)) index = 0x10 | (sprite & 0x0F);
     }
-    frame[scanline * 256 + x] = palette[(index & 3) ? index : 0] & ((mask & 1) ? 0x30 : 0x3F);
+    frame[scanline * 256 + x] = FramePixel(palette[(index & 3) ? index : 0] & ((mask & 1) ? 0x30 : 0x3F), mask);
 }
 
 inline void Ppu::Shift()
@@ -208,8 +209,8 @@ inline int Ppu::IdleDots(int count) const
 inline void Ppu::FillBackdrop(int count)
 {
     const uint8_t colour = (v & 0x3F00) == 0x3F00 ? palette[PaletteIndex(v)] : palette[0];
-    const uint8_t shown = colour & ((mask & 1) ? 0x30 : 0x3F);
-    uint8_t* out = frame + scanline * 256 + dot;
+    const uint16_t shown = FramePixel(colour & ((mask & 1) ? 0x30 : 0x3F), mask);
+    uint16_t* out = frame + scanline * 256 + dot;
     for (int i = 0; i < count; ++i) out[i] = shown;
 }
 
@@ -265,8 +266,8 @@ inline void Ppu::RenderTile()
             if (!opaque || !(sprite & 0x20)) index[k] = static_cast<uint8_t>(0x10 | (sprite & 0x0F));
         }
     }
-    uint8_t* out = frame + scanline * 256 + x0;
-    for (int k = 0; k < 8; ++k) out[k] = palette[(index[k] & 3) ? index[k] : 0] & grey;
+    uint16_t* out = frame + scanline * 256 + x0;
+    for (int k = 0; k < 8; ++k) out[k] = FramePixel(palette[(index[k] & 3) ? index[k] : 0] & grey, mask);
     shiftLo = static_cast<uint16_t>(shiftLo << 7);
     shiftHi = static_cast<uint16_t>(shiftHi << 7);
     attrLo = static_cast<uint16_t>(attrLo << 7);

@@ -13,7 +13,8 @@ class Ppu {
 public:
     void Power();
     void Reset();
-    // `count` dots; eight-dot tiles of a visible line in one go where they fit.
+    // `count` dots; the runs of a rendering line's dots that make the same
+    // fetches every tile in one go where they fit.
     void Run(int count);
 
     void Tick()
@@ -71,8 +72,12 @@ private:
     void NewLine();
     void OtherDot();
     void RenderDot();
-    void RenderTile();
+    void RenderTiles(int tiles);
+    void PrefetchTiles(bool toEnd);
     void FetchSprites();
+    void FetchTile(uint64_t at, uint16_t table);
+    void BusAt(uint16_t address, uint64_t at);
+    static uint8_t Reverse(uint8_t b);
     int IdleDots(int count) const;
     void FillBackdrop(int count);
     void Shift();

@@ -72,7 +72,10 @@ private:
     void NewLine();
     void OtherDot();
     void RenderDot();
+    void RenderSpan(int count);
     void RenderTiles(int tiles);
+    void PartialTile(int end);
+    void SpriteSpan(int count);
     void PrefetchTiles(bool toEnd);
     void FetchSprites();
     void FetchTile(uint64_t at, uint16_t table);

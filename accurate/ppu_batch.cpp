@@ -2,6 +2,7 @@
 // has already passed: nothing outside can look in before they end, so each
 // gives exactly what the dot-by-dot path gives (pixels, registers, and every
 // address a watching board sees, each at its own dot).
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -169,6 +170,104 @@ void Ppu::RenderTiles(int tiles)
     attrLo = plane(2);
     attrHi = plane(3);
     dotCount = start + 8 * static_cast<uint64_t>(tiles);
+}
+
+// Dots dot+1 .. end of a rendering line, all within one tile's eight dots
+// (1-256 or 321-336), as RenderDot would run them one by one. A tile's first
+// dot shifts and reloads (not dots 1 and 321), every later one shifts, and
+// each dot's pixel is bit 15 - fineX of the registers as that leaves them.
+void Ppu::PartialTile(int end)
+{
+    const bool visible = scanline < 240;
+    if (!visible && dot == 0) status &= 0x1F;
+    const int first = (dot & ~7) + 1;  // the tile's first dot
+    const bool fromStart = dot + 1 == first;
+    uint32_t lo = shiftLo, hi = shiftHi, aLo = attrLo, aHi = attrHi;
+    if (fromStart && first != 1 && first != 321) {
+        lo = (lo << 1 & 0xFF00) | patternLo;
+        hi = (hi << 1 & 0xFF00) | patternHi;
+        aLo = (aLo << 1 & 0xFF00) | ((atBits & 1) ? 0xFF : 0);
+        aHi = (aHi << 1 & 0xFF00) | ((atBits & 2) ? 0xFF : 0);
+    }
+    const int count = end - dot;
+    if (visible && first <= 256) {
+        // Pixel m (of dot dot+1+m) is bit 7 - m of these bytes.
+        const int shift = 8 - fineX - (fromStart ? 0 : 1);
+        const uint64_t row = Row(Planes(lo >> shift, hi >> shift, aLo >> shift, aHi >> shift));
+        const uint8_t grey = (mask & 1) ? 0x30 : 0x3F;
+        const bool background = (mask & 0x08) && (dot >= 8 || (mask & 0x02));
+        const bool sprites = (mask & 0x10) && (dot >= 8 || (mask & 0x04));
+        uint8_t* const out = frame + scanline * 256 + dot;
+        for (int m = 0; m < count; ++m) {
+            const int index = background ? static_cast<int>(row >> (8 * m)) & 0x0F : 0;
+            const uint8_t sprite = sprites ? spriteLine[dot + m] : 0;
+            const bool opaque = index & 3;
+            if ((sprite & 3) && (sprite & 0x40) && opaque && dot + m != 255) status |= 0x40;
+            const int shown = (sprite & 3) && (!opaque || !(sprite & 0x20)) ? 0x10 | (sprite & 0x0F) : opaque ? index : 0;
+            out[m] = palette[shown] & grey;
+        }
+    }
+    const int shifts = fromStart ? count - 1 : count;
+    shiftLo = static_cast<uint16_t>(lo << shifts);
+    shiftHi = static_cast<uint16_t>(hi << shifts);
+    attrLo = static_cast<uint16_t>(aLo << shifts);
+    attrHi = static_cast<uint16_t>(aHi << shifts);
+    // The fetches on the tile's dots 1, 3, 5 and 7 that fall in the stretch, each at its dot.
+    const uint64_t start = dotCount - static_cast<uint64_t>(dot - (first - 1));
+    const auto due = [&](int offset) { return dot < first + offset && first + offset <= end; };
+    if (due(0)) {
+        const uint16_t name = static_cast<uint16_t>(0x2000 | (v & 0x0FFF));
+        BusAt(name, start + 1);
+        ntByte = vram[board->NametableOffset(name)];
+    }
+    if (due(2)) {
+        const uint16_t attribute = static_cast<uint16_t>(0x23C0 | (v & 0x0C00) | ((v >> 4) & 0x38) | ((v >> 2) & 7));
+        BusAt(attribute, start + 3);
+        atBits = (vram[board->NametableOffset(attribute)] >> (((v >> 4) & 4) | (v & 2))) & 3;
+    }
+    const uint16_t pattern = static_cast<uint16_t>(((ctrl & 0x10) ? 0x1000 : 0) | ntByte << 4 | (v >> 12));
+    if (due(4)) {
+        BusAt(pattern, start + 5);
+        patternLo = board->ReadChr(pattern);
+    }
+    if (due(6)) {
+        BusAt(pattern | 8, start + 7);
+        patternHi = board->ReadChr(pattern | 8);
+    }
+    if (end == first + 7) {
+        IncrementX();
+        if (end == 256) IncrementY();
+    }
+    dotCount += static_cast<uint64_t>(count);
+    dot = end;
+}
+
+// Dots dot+1 .. dot+count of a rendering line, within 1-256: the part tiles
+// at either end one by one, the whole ones between in one go.
+void Ppu::RenderSpan(int count)
+{
+    const int end = dot + count;
+    if (dot & 7) PartialTile(std::min(end, (dot | 7) + 1));
+    if (const int tiles = (end - dot) >> 3) RenderTiles(tiles);
+    if (dot < end) PartialTile(end);
+}
+
+// Dots dot+1 .. dot+count of a rendering line, within 258-320, as RenderDot
+// would run them one by one.
+void Ppu::SpriteSpan(int count)
+{
+    const uint64_t start = dotCount;
+    const int from = dot;
+    oamAddress = 0;
+    for (int d = from + 1; d <= from + count; ++d) {
+        if (!(d & 1)) continue;
+        dotCount = start + static_cast<uint64_t>(d - from);
+        FetchSprite((d - 257) >> 3, (d - 257) & 7);
+        if (scanline == 261 && d >= 280 && d <= 304) v = static_cast<uint16_t>((v & ~0x7BE0) | (t & 0x7BE0));
+        if (d == 319) BuildSpriteLine();
+    }
+    dot = from + count;
+    dotCount = start + static_cast<uint64_t>(count);
 }
 
 // Dots 321-336 (and with `toEnd` 337-340) of a rendering line: the next

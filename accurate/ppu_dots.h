@@ -163,10 +163,10 @@ inline void Ppu::Run(int count)
 {
     while (count > 0) {
         if ((scanline < 240 || scanline == 261) && (mask & 0x18)) {
-            if ((dot & 7) == 0 && dot <= 248 && count >= 8) {
-                const int tiles = std::min(count >> 3, (256 - dot) >> 3);
-                RenderTiles(tiles);
-                count -= tiles * 8;
+            if (dot < 256) {
+                const int n = std::min(count, 256 - dot);
+                RenderSpan(n);
+                count -= n;
                 continue;
             }
             if (dot == 257 && count >= 63) {
@@ -174,10 +174,22 @@ inline void Ppu::Run(int count)
                 count -= 63;
                 continue;
             }
+            if (dot >= 257 && dot < 320) {
+                const int n = std::min(count, 320 - dot);
+                SpriteSpan(n);
+                count -= n;
+                continue;
+            }
             if (dot == 320 && count >= 16) {
                 const bool whole = count >= 20 && scanline < 240;
                 PrefetchTiles(whole);
                 count -= whole ? 20 : 16;
+                continue;
+            }
+            if (dot >= 320 && dot < 336) {
+                const int end = std::min(dot + count, (dot | 7) + 1);
+                count -= end - dot;
+                PartialTile(end);
                 continue;
             }
         } else if (const int idle = IdleDots(count)) {

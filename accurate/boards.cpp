@@ -197,7 +197,7 @@ private:
 class Mmc3 : public Board {
 public:
     explicit Mmc3(const CartridgeImage& image)
-        : Board(image), alternate(image.submapper == 4), fourScreen(image.mirroring == Mirroring::FourScreen)
+        : Board(image), older(image.mmc3Chip == Mmc3Chip::Older), fourScreen(image.mirroring == Mirroring::FourScreen)
     {
         watchesPpuBus = true;
         Reset();
@@ -258,6 +258,7 @@ private:
         std::vector<uint8_t> r = {bankSelect, counter, latch, irqEnabled, irq, reload, a12};
         for (uint8_t bank : banks) r.push_back(bank);
         for (int i = 0; i < 8; ++i) r.push_back(static_cast<uint8_t>(lowSince >> (8 * i)));
+        r.push_back(older);
         return r;
     }
     void SetRegisters(const uint8_t* r) override
@@ -267,11 +268,12 @@ private:
         std::copy(r + 7, r + 15, banks);
         lowSince = 0;
         for (int i = 0; i < 8; ++i) lowSince |= uint64_t(r[15 + i]) << (8 * i);
+        // The state's chip: a loaded state goes on as it was saved.
+        older = r[23] != 0;
         Apply();
     }
 
-    // The older chips raise no interrupt when a reload leaves the counter at 0.
-    const bool alternate;
+    bool older;  // Mmc3Chip::Older
     void Clock()
     {
         const uint8_t before = counter;
@@ -282,7 +284,7 @@ private:
             --counter;
         }
         reload = false;
-        if (counter == 0 && irqEnabled && (!alternate || before != 0 || forced)) irq = true;
+        if (counter == 0 && irqEnabled && (!older || before != 0 || forced)) irq = true;
     }
 
     void Apply()

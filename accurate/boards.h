@@ -10,11 +10,16 @@ namespace accurate {
 
 enum class Mirroring { Horizontal, Vertical, SingleLow, SingleHigh, FourScreen };
 
+// The MMC3's interrupt rule. The newer chips raise the line whenever a clock
+// leaves the counter at 0; the older ones not when it reloads 0 over 0 (only
+// the clock after a $C001 reload raises it then).
+enum class Mmc3Chip : uint8_t { Newer, Older };
+
 struct CartridgeImage {
     std::vector<uint8_t> prg;
     std::vector<uint8_t> chr;  // empty: 8 KB of CHR RAM
     int mapper = 0;
-    int submapper = 0;  // mapper 4: 4 is the older MMC3 (no interrupt on a reload to 0)
+    Mmc3Chip mmc3Chip = Mmc3Chip::Newer;  // mapper 4 only
     Mirroring mirroring = Mirroring::Horizontal;
     bool battery = false;
 };

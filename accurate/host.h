@@ -10,6 +10,9 @@
 
 #include "accurate/console.h"
 #include "core/machine.h"
+#include "platform/surface.h"
+
+class CDisplayWindow;
 
 namespace accurate {
 
@@ -21,6 +24,7 @@ public:
     void Step(CMachine& host, int wholeLine) override;
     void Reset() override;
     void TakeRequests(uint32_t requests) override;
+    void MirrorPictureMemory() override;
 
     // Copies the console's state into the machine's images and registers
     // (whenever it stops), or only the registers and the scanline (before each
@@ -35,26 +39,50 @@ public:
     // Turns the finished picture into the display's frame buffer (and shows it).
     void DrawFrame() const;
     void ShowFrame() const;
-    // One instruction with the debugger's checks around it; true: stop here.
-    bool DebugStep(IDebugHook& hook);
+    // One frame's instructions, up to line 240 or a stop (true); with the
+    // debugger's hook they are counted, the lines begun told, and with
+    // `checked` each instruction asked about.
+    bool RunFramePlain(CMachine& host);
+    bool RunFrameHooked(CMachine& host, IDebugHook& hook, bool checked, bool& debugStop);
+    // After the instruction that began line 240: the picture shown, the
+    // pacer and the sound told, then the next frame's controllers latched.
+    void EndFrame(CMachine& host);
+    void LatchPads();
+    // Tells the hook the line the picture unit has begun since the last
+    // report, if any; true: stop here.
+    bool TellLine(CMachine& host, IDebugHook& hook);
+    // Where the debugger's line reports start from: the line begun when the
+    // last one was told (a state load, a step or a reset starts afresh).
+    void SyncLine() { toldLine = console.ppu.scanline; }
+    // The screen's pixel for a frame pixel with emphasis bits (a table of
+    // the 512, made for the display's pixel format).
+    uint16_t EmphasisedPixel(const CDisplayWindow& display, uint16_t pixel) const;
 
     Console console;
     // The images as Mirror left them, to tell the viewers' edits.
     mutable std::vector<uint8_t> shownCpu, shownPpu, shownOam;
     // The CPU cycle the current frame began on (the sound unit's timeline).
     uint64_t frameStartCycle = 0;
+    mutable uint16_t emphasised[512] = {};
+    mutable platform::PixelFormat emphasisFormat = platform::PixelFormat::Rgb565;
+    mutable bool emphasisBuilt = false;
     // Battery RAM file of this cartridge; empty: not kept.
     std::string batteryPath;
+    int toldLine = 0;
+    bool toldKnown = false;  // toldLine follows the picture unit (the hook ran)
+    uint32_t untold = 0;  // instructions run since the hook last heard of them
 };
 
-// The cartridge record as the accurate console takes it.
-CartridgeImage ImageFromCartridgeRecord();
+// The cartridge record as the accurate console takes it. A NES 2.0 header
+// names the MMC3 chip (submapper 4: the older); `unnamed` is the one for an
+// iNES 1.0 header.
+CartridgeImage ImageFromCartridgeRecord(Mmc3Chip unnamed = Mmc3Chip::Newer);
 
 // Powers an accurate console on for the loaded cartridge and attaches it to
 // `machine`; false (nothing attached) when its mapper is not one of 0-4.
 // With `keepBattery`, battery RAM is read from and later written to the
 // user's data folder.
-bool AttachAccurate(CMachine& machine, bool keepBattery);
+bool AttachAccurate(CMachine& machine, bool keepBattery, Mmc3Chip unnamed = Mmc3Chip::Newer);
 // Writes battery RAM (new file, then rename) and detaches; no-op if none.
 void DetachAccurate(CMachine& machine);
 // The attached accurate console, or null.

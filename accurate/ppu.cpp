@@ -153,7 +153,7 @@ void Ppu::OtherDot()
     if (scanline < 240) {
         if (dot >= 1 && dot <= 256) {
             const uint8_t colour = (v & 0x3F00) == 0x3F00 ? palette[PaletteIndex(v)] : palette[0];
-            frame[scanline * 256 + dot - 1] = colour & ((mask & 1) ? 0x30 : 0x3F);
+            frame[scanline * 256 + dot - 1] = FramePixel(colour & ((mask & 1) ? 0x30 : 0x3F), mask);
         }
     } else if (scanline == 241) {
         if (dot == 1) {

@@ -74,7 +74,8 @@ public:
     uint8_t oam[256] = {};
     uint8_t palette[32] = {};
     uint8_t vram[0x1000] = {};
-    uint8_t frame[256 * 240] = {};
+    // The picture: FramePixel (accurate/colour.h), the colour with its emphasis.
+    uint16_t frame[256 * 240] = {};
 
 private:
     void WriteVram(uint16_t address, uint8_t value);

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstring>
 
+#include "accurate/colour.h"
 #include "accurate/ppu.h"
 
 namespace accurate {
@@ -71,20 +72,26 @@ uint64_t Row(uint32_t planes)
 constexpr uint32_t ATTRIBUTE_PLANES[4] = {0, 0xFF0000, 0xFF000000, 0xFFFF0000};
 constexpr uint64_t ATTRIBUTE_ROW[4] = {0, 0x0404040404040404ull, 0x0808080808080808ull, 0x0C0C0C0C0C0C0C0Cull};
 
-// Two pixels' colours from their background indices (first | second << 4),
-// for the sixteen colours last asked for.
+// Two pixels as the frame keeps them (the first in the low half) from their
+// background indices (first | second << 4), for the sixteen colours and the
+// emphasis last asked for.
 struct PairColours {
     uint64_t key[2] = {~0ull, ~0ull};
-    uint16_t pair[256] = {};
+    uint8_t keyMask = 0xFF;
+    uint32_t pair[256] = {};
 
-    const uint16_t* For(const uint64_t colours[2])
+    const uint32_t* For(const uint64_t colours[2], uint8_t mask)
     {
-        if (colours[0] != key[0] || colours[1] != key[1]) {
+        const uint8_t emphasis = mask & 0xE0;
+        if (colours[0] != key[0] || colours[1] != key[1] || emphasis != keyMask) {
             key[0] = colours[0];
             key[1] = colours[1];
+            keyMask = emphasis;
             uint8_t colour[16];
             std::memcpy(colour, colours, sizeof colour);
-            for (int i = 0; i < 256; ++i) pair[i] = static_cast<uint16_t>(colour[i & 15] | colour[i >> 4] << 8);
+            uint32_t pixel[16];
+            for (int i = 0; i < 16; ++i) pixel[i] = FramePixel(colour[i], emphasis);
+            for (int i = 0; i < 256; ++i) pair[i] = pixel[i & 15] | pixel[i >> 4] << 16;
         }
         return pair;
     }
@@ -121,13 +128,13 @@ void Ppu::RenderTiles(int tiles)
     std::memcpy(colours, palette, sizeof colours);
     for (uint64_t& c : colours)
         c = ((c & 0xFFFFFF00FFFFFF00ull) | palette[0] * 0x0000000100000001ull) & (grey * 0x0101010101010101ull);
-    const uint16_t* const pairs = visible ? g_pairColours.For(colours) : nullptr;
+    const uint32_t* const pairs = visible ? g_pairColours.For(colours, mask) : nullptr;
     const bool background = mask & 0x08, backgroundLeft = mask & 0x02;
     const bool sprites = mask & 0x10, spritesLeft = mask & 0x04;
     // Pixel k is byte fineX + k of the high row, running on into the low row.
     const int highShift = 8 * fineX, lowShift = 63 - 8 * fineX;
     const uint16_t table = (ctrl & 0x10) ? 0x1000 : 0;
-    uint8_t* const out = frame + scanline * 256;
+    uint16_t* const out = frame + scanline * 256;
     const uint64_t start = dotCount;
     for (int n = 0; n < tiles; ++n) {
         if (n > 0) {
@@ -149,12 +156,12 @@ void Ppu::RenderTiles(int tiles)
                     const bool opaque = index & 3;
                     if ((sprite & 3) && (sprite & 0x40) && opaque && x + k != 255) status |= 0x40;
                     out[x + k] = (sprite & 3) && (!opaque || !(sprite & 0x20))
-                                     ? palette[0x10 | (sprite & 0x0F)] & grey
-                                     : static_cast<uint8_t>(pairs[index]);
+                                     ? FramePixel(palette[0x10 | (sprite & 0x0F)] & grey, mask)
+                                     : static_cast<uint16_t>(pairs[index]);
                 }
             } else {
                 const uint64_t both = pixels | pixels >> 4;
-                for (int j = 0; j < 4; ++j) std::memcpy(out + x + 2 * j, &pairs[(both >> (16 * j)) & 0xFF], 2);
+                for (int j = 0; j < 4; ++j) std::memcpy(out + x + 2 * j, &pairs[(both >> (16 * j)) & 0xFF], 4);
             }
         }
         FetchTile(start + 8 * n, table);
@@ -197,14 +204,14 @@ void Ppu::PartialTile(int end)
         const uint8_t grey = (mask & 1) ? 0x30 : 0x3F;
         const bool background = (mask & 0x08) && (dot >= 8 || (mask & 0x02));
         const bool sprites = (mask & 0x10) && (dot >= 8 || (mask & 0x04));
-        uint8_t* const out = frame + scanline * 256 + dot;
+        uint16_t* const out = frame + scanline * 256 + dot;
         for (int m = 0; m < count; ++m) {
             const int index = background ? static_cast<int>(row >> (8 * m)) & 0x0F : 0;
             const uint8_t sprite = sprites ? spriteLine[dot + m] : 0;
             const bool opaque = index & 3;
             if ((sprite & 3) && (sprite & 0x40) && opaque && dot + m != 255) status |= 0x40;
             const int shown = (sprite & 3) && (!opaque || !(sprite & 0x20)) ? 0x10 | (sprite & 0x0F) : opaque ? index : 0;
-            out[m] = palette[shown] & grey;
+            out[m] = FramePixel(palette[shown] & grey, mask);
         }
     }
     const int shifts = fromStart ? count - 1 : count;

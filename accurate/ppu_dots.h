@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "accurate/boards.h"
+#include "accurate/colour.h"
 
 namespace accurate {
 
@@ -79,7 +80,7 @@ inline void Ppu::OutputPixel()
         if ((sprite & 0x40) && bg && x != 255) status |= 0x40;
         if (!bg || !(sprite & 0x20)) index = 0x10 | (sprite & 0x0F);
     }
-    frame[scanline * 256 + x] = palette[(index & 3) ? index : 0] & ((mask & 1) ? 0x30 : 0x3F);
+    frame[scanline * 256 + x] = FramePixel(palette[(index & 3) ? index : 0] & ((mask & 1) ? 0x30 : 0x3F), mask);
 }
 
 inline void Ppu::Shift()
@@ -218,8 +219,8 @@ inline int Ppu::IdleDots(int count) const
 inline void Ppu::FillBackdrop(int count)
 {
     const uint8_t colour = (v & 0x3F00) == 0x3F00 ? palette[PaletteIndex(v)] : palette[0];
-    const uint8_t shown = colour & ((mask & 1) ? 0x30 : 0x3F);
-    uint8_t* out = frame + scanline * 256 + dot;
+    const uint16_t shown = FramePixel(colour & ((mask & 1) ? 0x30 : 0x3F), mask);
+    uint16_t* out = frame + scanline * 256 + dot;
     for (int i = 0; i < count; ++i) out[i] = shown;
 }
 

@@ -20,7 +20,7 @@ int32_t g_mirroring = 0;
 int32_t g_batteryRam = 0;
 int32_t g_trainer = 0;
 int32_t g_fourScreenVram = 0;
-int32_t g_submapper = 0;
+int32_t g_submapper = -1;
 char* g_romFileName = nullptr;
 int32_t g_romLoaded = 0;
 
@@ -195,7 +195,7 @@ LoadResult CCartridgeWindow::LoadRomFile(const std::string& path, const std::str
     g_fourScreenVram = (header[6] >> 3) & 0x01;
     g_mapperNumber = MapperNumberFromHeader(header[6], header[7]);
     // NES 2.0 headers (byte 7 bits 2-3 = 10) name the board variant in byte 8.
-    g_submapper = (header[7] & 0x0C) == 0x08 ? header[8] >> 4 : 0;
+    g_submapper = (header[7] & 0x0C) == 0x08 ? header[8] >> 4 : -1;
     if (keepName) StoreFileName(displayName);
 
     if (g_onCartridgeLoaded) g_onCartridgeLoaded();

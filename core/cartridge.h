@@ -15,7 +15,8 @@ extern int32_t g_mirroring;
 extern int32_t g_batteryRam;
 extern int32_t g_trainer;
 extern int32_t g_fourScreenVram;
-// The NES 2.0 submapper (0 for iNES 1.0 headers); only the accurate machine reads it.
+// The NES 2.0 submapper (-1: an iNES 1.0 header, which names none); only the
+// accurate machine reads it.
 extern int32_t g_submapper;
 extern char* g_romFileName;
 extern int32_t g_romLoaded;

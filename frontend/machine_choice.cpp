@@ -7,12 +7,13 @@
 
 namespace machine_choice {
 
-std::string PowerOn(int choice)
+std::string PowerOn(int choice, int mmc3Chip)
 {
     if (!g_machine) return {};
     accurate::DetachAccurate(*g_machine);
     if (choice != 1) return {};
-    if (accurate::AttachAccurate(*g_machine, true)) return {};
+    const accurate::Mmc3Chip unnamed = mmc3Chip == 1 ? accurate::Mmc3Chip::Older : accurate::Mmc3Chip::Newer;
+    if (accurate::AttachAccurate(*g_machine, true, unnamed)) return {};
     return "The accurate console has no mapper " + std::to_string(g_mapperNumber) + ": running as described";
 }
 

@@ -1,6 +1,7 @@
 // Which console POWER starts: the one the "machine/console" setting names
-// (0 as described, 1 accurate). Both run behind g_machine; the accurate one
-// is attached to it while chosen and powered on.
+// (0 as described, 1 accurate), with the MMC3 chip "machine/mmc3" names
+// (0 new, 1 old) for a cartridge whose header names none. Both run behind
+// g_machine; the accurate one is attached to it while chosen and powered on.
 #pragma once
 
 #include <string>
@@ -11,7 +12,7 @@ namespace machine_choice {
 // machine): attaches a new accurate console when it is chosen, else makes
 // sure none is attached. The message to show when the accurate console
 // cannot take the cartridge (the described one then runs), else empty.
-std::string PowerOn(int choice);
+std::string PowerOn(int choice, int mmc3Chip);
 
 // The accurate console goes, its battery RAM written (the machine stopped).
 void PowerOff();

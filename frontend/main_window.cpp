@@ -277,7 +277,8 @@ void CMainWindow::OnCommandMain()
             display.Present();
             g_cartridgeWindow->LayoutCartridge();
             g_machine->Reset();
-            const std::string refused = machine_choice::PowerOn(g_settings ? g_settings->Value("machine/console") : 0);
+            const auto setting = [](const char* key) { return g_settings ? g_settings->Value(key) : 0; };
+            const std::string refused = machine_choice::PowerOn(setting("machine/console"), setting("machine/mmc3"));
             if (!refused.empty() && g_player) g_player->ShowMessage(QString::fromStdString(refused));
             g_runControl.SetRunState(1);
         }

@@ -154,6 +154,13 @@ void CPlayer::Attach()
         if (config) config->SetStatus(text);
         ShowMessage(QString::fromStdString(text));
     });
+    // The chip is the board's: the next POWER of the accurate console takes it.
+    settings.Watch("machine/mmc3", [this](int value) {
+        const std::string text = std::string("MMC3 chip: ") + (value == 1 ? "old" : "new") +
+                                 (g_machine && g_machine->attached ? ", from the next POWER" : "");
+        if (config) config->SetStatus(text);
+        ShowMessage(QString::fromStdString(text));
+    });
     settings.Watch("machine/rewind", [this](int value) {
         if (states) states->SetRecording(value == 1);
     });
@@ -466,7 +473,7 @@ void CPlayer::OpenNow(const QString& path, bool fromCommandLine)
     display.Present();
     g_cartridgeWindow->LayoutCartridge();
     g_machine->Reset();
-    const std::string refused = machine_choice::PowerOn(settings.Value("machine/console"));
+    const std::string refused = machine_choice::PowerOn(settings.Value("machine/console"), settings.Value("machine/mmc3"));
     if (!refused.empty()) ShowMessage(QString::fromStdString(refused));
     g_runControl.SetRunState(1);
     if (CCustomButton* open = g_mainWindow->Button(ID_OPEN_ROM)) open->setEnabled(false);

@@ -1,7 +1,8 @@
 // CONFIGURATION's Console row inside the running program: POWER starts the
 // console the setting names, changing it powers off, POWER then starts the
-// other one; the accurate console keeps battery RAM per cartridge. The
-// settings and the battery files go to a folder of the test's own.
+// other one; the accurate console keeps battery RAM per cartridge and takes
+// the MMC3 chip row for a cartridge whose header names none. The settings and
+// the battery files go to a folder of the test's own.
 #include <QFile>
 #include <QtTest>
 
@@ -56,6 +57,7 @@ private slots:
     void powerStartsTheChosenConsole();
     void changingTheChoicePowersOffAndPowerStartsTheOther();
     void batteryRamOutlivesThePower();
+    void mmc3ChipRowChoosesTheChipOfTheNextPower();
 
 private:
     QTemporaryDir dir;
@@ -110,6 +112,28 @@ void ConsoleChoiceTest::batteryRamOutlivesThePower()
     QCOMPARE(uint8_t(bytes[0]), uint8_t(2));
     QVERIFY(!QFile::exists(file.fileName() + QStringLiteral(".new")));
     g_settings->SetValue("machine/console", 1);
+}
+
+void ConsoleChoiceTest::mmc3ChipRowChoosesTheChipOfTheNextPower()
+{
+    // The probe reports at $6000 (DE B0 61 after it): 0 on the older chip,
+    // 3 on the newer one.
+    auto result = [] {
+        CMachinePause pause;
+        return g_cpuMemory[0x6001] == 0xDE && g_cpuMemory[0x6000] < 0x80 ? int(g_cpuMemory[0x6000]) : -1;
+    };
+    const QString probe = QStringLiteral(TARVEL_CARTRIDGE_DIR "/mmc3_old_chip.nes");
+    g_settings->SetValue("machine/mmc3", 1);
+    g_player->OpenCartridge(probe);
+    QTRY_VERIFY_WITH_TIMEOUT(Running(), TIMEOUT_MS);
+    QTRY_COMPARE_WITH_TIMEOUT(result(), 0, TIMEOUT_MS);
+
+    g_settings->SetValue("machine/mmc3", 0);
+    Click(ID_POWER);
+    QVERIFY(!Running());
+    Click(ID_POWER);
+    QVERIFY(Running());
+    QTRY_COMPARE_WITH_TIMEOUT(result(), 3, TIMEOUT_MS);
 }
 
 }  // namespace

@@ -70,6 +70,10 @@ TEST(SettingRows, StoredTextsGiveValuesOrDefaultsWithOneReason)
         {"machine/cycleBudget", "5", 5, false},
         {"machine/cycleBudget", "4", 137, true},
         {"machine/cycleBudget", "1001", 137, true},
+        {"machine/mmc3", std::nullopt, 0, false},
+        {"machine/mmc3", "old", 1, false},
+        {"machine/mmc3", "new", 0, false},
+        {"machine/mmc3", "older", 0, true},
     };
     for (const Case& c : cases) {
         const SettingRow* row = FindSettingRow(c.key);

@@ -152,6 +152,15 @@ const std::vector<RunnerOption>& RunnerOptionTable()
              }
              return true;
          }},
+        {"--mmc3", "new|old", "the accurate machine's MMC3 chip where the header names none (default new)",
+         [](const std::string& v, RunnerOptions& o, std::string& e) {
+             if (v != "new" && v != "old") {
+                 e = "bad MMC3 chip '" + v + "' (new or old)";
+                 return false;
+             }
+             o.olderMmc3 = v == "old";
+             return true;
+         }},
         {"--pc", "HHHH", "program counter after the reset",
          [](const std::string& v, RunnerOptions& o, std::string& e) {
              unsigned long n = 0;

@@ -19,6 +19,8 @@ enum class MachineKind { Described, Accurate };
 struct RunnerOptions {
     std::string cartridge;
     MachineKind machine = MachineKind::Described;
+    // The accurate machine's MMC3 chip for a cartridge whose header names none.
+    bool olderMmc3 = false;
     // Run until the cartridge reports through $6000 (the test-cartridge protocol).
     bool testResult = false;
     int frames = 60;

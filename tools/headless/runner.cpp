@@ -333,7 +333,8 @@ int RunHeadless(const RunnerOptions& options, std::ostream& out, std::ostream& e
     display->Present();
     cartridge->LayoutCartridge();
     machine->Reset();
-    if (options.machine == MachineKind::Accurate && !accurate::AttachAccurate(*machine, false)) {
+    const accurate::Mmc3Chip mmc3 = options.olderMmc3 ? accurate::Mmc3Chip::Older : accurate::Mmc3Chip::Newer;
+    if (options.machine == MachineKind::Accurate && !accurate::AttachAccurate(*machine, false, mmc3)) {
         err << "tarvel-headless: " << options.cartridge << ": mapper " << g_mapperNumber
             << " is not one the accurate machine has\n";
         if (traceFile) std::fclose(traceFile);

@@ -146,7 +146,8 @@ uint8_t Console::ReadBus(uint16_t address)
 {
     if (address < 0x2000) return ram[address & 0x7FF];
     if (address < 0x4000) {
-        Flush();
+        // A status read waits for the picture unit only where its flags could have changed.
+        if ((address & 7) != 2 || owedDots > ppu.StatusQuietDots()) Flush();
         const uint8_t value = ppu.ReadRegister(address);
         if (watchesPpuBus) Resync();
         return value;

@@ -26,6 +26,7 @@ void CMachine::RunFrames()
     }
     CDisplayWindow* const display = g_displayWindow;
     if (debugHook) debugHook->Resumed();
+    CWaitingLoops waiting;
     for (;;) {
         if (debugHook) {
             if (!debugHook->RunSlice(*this)) return;
@@ -40,7 +41,7 @@ void CMachine::RunFrames()
             } else {
                 // Waiting loops are counted up to the budget at once
                 // (nobody watches them one by one here).
-                CWaitingLoops waiting;
+                waiting.NewSlice();
                 do {
                     const uint16_t at = g_regPC;
                     const uint32_t cycles = ExecuteInstruction();
@@ -86,6 +87,7 @@ void CMachine::RunFrames()
             g_scanline = 0;
             g_cpuMemory[0x2002] &= 0x3F;
             scrollToggle = 0;
+            waiting.NewFrame();
             if (soundListener) soundListener->OnFrameEnd();
             if (framePacer) framePacer->FrameWrapped();
         }

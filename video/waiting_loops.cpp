@@ -212,14 +212,8 @@ void CWaitingLoops::Skip(CMachine& m, uint16_t at)
         m.cycleCount += (budget - m.cycleCount + cost - 1) / cost * cost;
         return;
     }
-    // Only a branch or a jump closes a round (not RTS, RTI or JSR).
-    const LoopPart last = LOOP_PARTS[m.opcode].part;
-    if (last != BRANCH && last != BACK) {
-        refused = at;
-        return;
-    }
     if (m.opcode == BNE && at == static_cast<uint16_t>(head + 1) && CountDown(m, head, budget)) return;
-    if (!RepeatRounds(m, head, at, budget)) refused = at;
+    if (!RepeatRounds(m, head, at, budget)) refused[at % REFUSED] = at;
 }
 
 // DEX, DEY, INX or INY and a BNE back to it: a delay. Whole rounds that keep

@@ -223,6 +223,7 @@ void Host::RunFrames(CMachine& host)
     const bool checked = hook && hook->AttachedChecked();
     console.watchFlags = checked ? hook->AttachedWatch() : nullptr;
     console.watchPpuFlags = console.watchFlags ? hook->AttachedPpuWatch() : nullptr;
+    console.CheckNextCycle();
     const bool replaying = hook && hook->AttachedReplaying();
     // Lines begun while nobody listened are not told.
     if (hook && !toldKnown) SyncLine();
@@ -256,8 +257,10 @@ bool Host::RunFramePlain(CMachine& host)
         if (host.instructionObserver) {
             MirrorRegisters();
             host.instructionObserver(host.instructionObserverContext);
+            console.cpu.Step();
+        } else {
+            console.cpu.RunLine();
         }
-        console.cpu.Step();
         if (ppu.scanline != line) {
             line = ppu.scanline;
             if (host.pendingRequests.load(std::memory_order_relaxed)) host.TakeRequests();
@@ -393,6 +396,7 @@ void Host::TakeRequests(uint32_t requests)
 {
     if (requests & CMachine::REQUEST_VBLANK) console.ppu.status |= 0x80;
     if (requests & CMachine::REQUEST_NMI) console.cpu.needNmi = true;
+    console.CheckNextCycle();
 }
 
 }  // namespace accurate

@@ -9,7 +9,35 @@
 
 namespace {
 
-using Quads = uint16_t[256][4];  // [low half | high half << 4][pixel]
+// Four display pixels packed in one word, the leftmost in the low 16 bits.
+using Quad = uint64_t;
+using Quads = Quad[256];  // by [low plane half | high plane half << 4]
+
+// Every lane of a quad set where bit 3 - lane of a 4-bit plane half is set.
+constexpr auto HALF_LANES = [] {
+    std::array<Quad, 16> lanes{};
+    for (int half = 0; half < 16; ++half)
+        for (int lane = 0; lane < 4; ++lane)
+            if (half & (8 >> lane)) lanes[half] |= Quad{0xFFFF} << (16 * lane);
+    return lanes;
+}();
+
+constexpr Quad EveryLane(uint16_t pixel) { return pixel * 0x0001000100010001ull; }
+
+// The quad of every pair of plane halves for the colours `c` of one sub-palette:
+// colour 0 in every lane, then each plane's bit flips it towards its colour.
+void MakeQuads(Quads& quads, const uint16_t (&c)[4])
+{
+    const Quad toOne = EveryLane(c[0] ^ c[1]);
+    const Quad toTwo = EveryLane(c[0] ^ c[2]);
+    const Quad toThreeFromBoth = EveryLane(c[0] ^ c[1] ^ c[2] ^ c[3]);
+    for (int high = 0; high < 16; ++high) {
+        for (int low = 0; low < 16; ++low) {
+            const Quad l = HALF_LANES[low], h = HALF_LANES[high];
+            quads[low | high << 4] = EveryLane(c[0]) ^ (l & toOne) ^ (h & toTwo) ^ (l & h & toThreeFromBoth);
+        }
+    }
+}
 
 // The 16 palette bytes against a copy, as two words (no library call).
 inline bool SameBytes(const uint8_t (&copy)[16], const uint8_t* bytes)
@@ -21,22 +49,20 @@ inline bool SameBytes(const uint8_t (&copy)[16], const uint8_t* bytes)
 }
 
 // Four display pixels for every pair of 4-bit plane halves, per sub-palette:
-// one look-up and one 8-byte copy draw half a tile. Made again only for a
-// sub-palette whose colours changed; the palette bytes and the display
-// palette they were made from are compared once per scanline. Only the
-// thread that owns the machine draws, so one set serves the one console.
+// one look-up draws half a tile. Made again only for a sub-palette whose
+// colours changed; the palette bytes and the display palette they were made
+// from are compared once per scanline. Only the thread that owns the machine
+// draws, so one set serves the one console.
 struct PixelQuads {
-    Quads quads[4] = {};  // first: the drawing loop indexes it from the start
+    alignas(16) Quads quads[4] = {};  // first: the drawing loop indexes it from the start
     bool made = false;
     uint8_t paletteMadeFrom[16] = {};
-    uint16_t displayMadeFrom[64] = {};
+    alignas(16) uint16_t displayMadeFrom[64] = {};
     uint16_t colours[4][4] = {};
 
     void Update()
     {
-        if (made && SameBytes(paletteMadeFrom, g_imagePalette) &&
-            std::memcmp(displayMadeFrom, g_nesPalette, sizeof displayMadeFrom) == 0)
-            return;
+        if (made && SameBytes(paletteMadeFrom, g_imagePalette) && SameDisplayPalette(displayMadeFrom)) return;
         std::memcpy(paletteMadeFrom, g_imagePalette, sizeof paletteMadeFrom);
         std::memcpy(displayMadeFrom, g_nesPalette, sizeof displayMadeFrom);
         for (int palette = 0; palette < 4; ++palette) {
@@ -44,13 +70,7 @@ struct PixelQuads {
             for (int i = 0; i < 4; ++i) wanted[i] = g_nesPalette[g_imagePalette[4 * palette + i] & 0x3F];
             if (made && std::memcmp(colours[palette], wanted, sizeof wanted) == 0) continue;
             std::memcpy(colours[palette], wanted, sizeof wanted);
-            for (int index = 0; index < 256; ++index) {
-                for (int k = 0; k < 4; ++k) {
-                    const int bit = 3 - k;
-                    const int colour = (((index >> (4 + bit)) & 1) << 1) | ((index >> bit) & 1);
-                    quads[palette][index][k] = wanted[colour];
-                }
-            }
+            MakeQuads(quads[palette], wanted);
         }
         made = true;
     }
@@ -58,60 +78,85 @@ struct PixelQuads {
 
 PixelQuads g_pixelQuads;
 
-// A pattern row's two quad indices, pixels 0-3 in the low byte and 4-7 in
-// the high byte, as one entry per plane ORed together: for the low plane its
-// high half | its low half << 8, for the high plane each half four bits up.
-constexpr auto LOW_PLANE_HALVES = [] {
-    std::array<uint16_t, 256> halves{};
-    for (int v = 0; v < 256; ++v) halves[v] = static_cast<uint16_t>((v >> 4) | ((v & 0x0F) << 8));
+// A pattern row's two quad numbers, of pixels 0-3 in the low 16 bits and of
+// pixels 4-7 in the high 16, as one entry per plane ORed together: for the high
+// plane each half four bits up, for the low plane its high half | its low half
+// << 16, with the sub-palette's first quad added, one table per sub-palette.
+constexpr auto HIGH_PLANE_HALVES = [] {
+    std::array<uint32_t, 256> halves{};
+    for (uint32_t v = 0; v < 256; ++v) halves[v] = (v & 0xF0) | ((v & 0x0F) << 20);
     return halves;
 }();
-constexpr auto HIGH_PLANE_HALVES = [] {
-    std::array<uint16_t, 256> halves{};
-    for (int v = 0; v < 256; ++v) halves[v] = static_cast<uint16_t>((v & 0xF0) | ((v & 0x0F) << 12));
+using LowPlaneHalves = std::array<uint32_t, 256>;
+constexpr auto LOW_PLANE_HALVES = [] {
+    std::array<LowPlaneHalves, 4> halves{};
+    for (uint32_t palette = 0; palette < 4; ++palette)
+        for (uint32_t v = 0; v < 256; ++v)
+            halves[palette][v] = (v >> 4) | ((v & 0x0F) << 16) | palette * (256u | 256u << 16);
     return halves;
 }();
 
-// Eight pixels of one tile's pattern row.
-inline void DrawTile(uint16_t* cursor, const Quads& palette, const uint8_t* pattern)
+// Eight pixels of one tile's pattern row, in the sub-palette of `lowHalves`.
+inline void DrawTile(uint16_t* cursor, const LowPlaneHalves& lowHalves, const uint8_t* pattern)
 {
-    const uint32_t halves = LOW_PLANE_HALVES[pattern[0]] | HIGH_PLANE_HALVES[pattern[8]];
-    std::memcpy(cursor, palette[halves & 0xFF], 4 * sizeof(uint16_t));
-    std::memcpy(cursor + 4, palette[halves >> 8], 4 * sizeof(uint16_t));
+    const uint32_t quads = lowHalves[pattern[0]] | HIGH_PLANE_HALVES[pattern[8]];
+    const Quad* all = g_pixelQuads.quads[0];
+    const Quad pixels[2] = {all[quads & 0xFFFF], all[quads >> 16]};
+    std::memcpy(cursor, pixels, sizeof pixels);
 }
+
+// The plane tables of the two palettes of an attribute byte's group of four
+// columns (left pair, right pair), by [lower half of the rows][attribute byte].
+struct GroupHalves {
+    const LowPlaneHalves* left;
+    const LowPlaneHalves* right;
+};
+using GroupTable = std::array<GroupHalves, 256>;
+constexpr auto GROUP_HALVES = [] {
+    std::array<GroupTable, 2> groups{};
+    for (int lower = 0; lower < 2; ++lower) {
+        for (int byte = 0; byte < 256; ++byte) {
+            const int bits = byte >> (4 * lower);
+            groups[lower][byte] = {&LOW_PLANE_HALVES[bits & 3], &LOW_PLANE_HALVES[(bits >> 2) & 3]};
+        }
+    }
+    return groups;
+}();
 
 // A tile row of one name table, as the background reads it.
 struct TileRow {
     const uint8_t* tiles;       // the row's 32 tile numbers
     const uint8_t* attributes;  // the attribute bytes of its group of four rows
-    uint32_t attributeShift;    // 0 or 4: which half of each attribute byte
+    const GroupTable* groups;   // for the upper or lower half of those rows
     const uint8_t* patterns;    // the pattern table, at the scanline's row of each tile
 
-    const uint8_t* Pattern(uint32_t column) const { return patterns + tiles[column] * 16u; }
+    const GroupHalves& Group(size_t column) const { return (*groups)[attributes[column >> 2]]; }
+    const LowPlaneHalves& Palette(size_t column) const
+    {
+        return (column & 2) ? *Group(column).right : *Group(column).left;
+    }
 };
 
 // Tiles `column` to `end` - 1 from `cursor` on. An attribute byte covers four
 // columns, its two palettes two columns each: whole groups of four are drawn
 // from one read of it, the columns of a group cut by the ends one by one.
-inline uint16_t* DrawTiles(uint16_t* cursor, const TileRow& row, uint32_t column, uint32_t end)
+inline uint16_t* DrawTiles(uint16_t* cursor, const TileRow& row, size_t column, size_t end)
 {
-    while (column < end) {
-        const uint32_t attribute = row.attributes[column >> 2] >> row.attributeShift;
-        if ((column & 3) == 0 && column + 4 <= end) {
-            const Quads& left = g_pixelQuads.quads[attribute & 3];
-            const Quads& right = g_pixelQuads.quads[(attribute >> 2) & 3];
-            DrawTile(cursor, left, row.Pattern(column));
-            DrawTile(cursor + 8, left, row.Pattern(column + 1));
-            DrawTile(cursor + 16, right, row.Pattern(column + 2));
-            DrawTile(cursor + 24, right, row.Pattern(column + 3));
-            column += 4;
-            cursor += 32;
-        } else {
-            DrawTile(cursor, g_pixelQuads.quads[(attribute >> (column & 2)) & 3], row.Pattern(column));
-            ++column;
-            cursor += 8;
-        }
+    const uint8_t* const patterns = row.patterns;
+    auto pattern = [patterns](uint8_t tile) { return patterns + size_t{tile} * 16; };
+    for (; column < end && (column & 3); ++column, cursor += 8)
+        DrawTile(cursor, row.Palette(column), pattern(row.tiles[column]));
+    const uint8_t* tiles = row.tiles + column;
+    const uint8_t* const groupsEnd = row.tiles + (end & ~size_t{3});
+    for (const uint8_t* attribute = row.attributes + (column >> 2); tiles < groupsEnd; tiles += 4, cursor += 32) {
+        const GroupHalves& group = (*row.groups)[*attribute++];
+        DrawTile(cursor, *group.left, pattern(tiles[0]));
+        DrawTile(cursor + 8, *group.left, pattern(tiles[1]));
+        DrawTile(cursor + 16, *group.right, pattern(tiles[2]));
+        DrawTile(cursor + 24, *group.right, pattern(tiles[3]));
     }
+    for (column = std::max(column, end & ~size_t{3}); column < end; ++column, cursor += 8)
+        DrawTile(cursor, row.Palette(column), pattern(row.tiles[column]));
     return cursor;
 }
 
@@ -134,7 +179,7 @@ void CDisplayWindow::RenderBackgroundLine()
 
     // The first tile starts up to 7 pixels left of the row.
     uint16_t* cursor = line - (g_scrollX & 7);
-    const int32_t column = (g_scrollX >> 3) & 31;  // g_scrollX holds a byte
+    const uint32_t column = (g_scrollX >> 3) & 31;  // g_scrollX holds a byte
 
     uint16_t tableAddress = static_cast<uint16_t>(0x2000 + 0x400 * (control & 3));
     if (row >= 30) {
@@ -146,16 +191,14 @@ void CDisplayWindow::RenderBackgroundLine()
     g_pixelQuads.Update();
 
     // 33 tiles: on from `column` to the table's edge, then on into the name
-    // table to the right, with its own attributes.
-    for (int tiles = 33; tiles > 0; tableAddress ^= 0x400) {
-        const uint8_t* table = g_ppuMemory + tableAddress;
-        const TileRow tileRow{table + row * 32, table + 0x3C0 + (row & ~3) * 2,
-                              static_cast<uint32_t>(2 * (row & 2)), patterns};
-        const int first = tiles == 33 ? column : 0;
-        const int end = std::min(32, first + tiles);
-        cursor = DrawTiles(cursor, tileRow, first, end);
-        tiles -= end - first;
-    }
+    // table to the right, with its own attributes, up to column `column`.
+    const GroupTable* groups = &GROUP_HALVES[(row >> 1) & 1];
+    const uint8_t* table = g_ppuMemory + tableAddress;
+    const TileRow first{table + row * 32, table + 0x3C0 + (row & ~3) * 2, groups, patterns};
+    cursor = DrawTiles(cursor, first, column, 32);
+    table = g_ppuMemory + (tableAddress ^ 0x400);
+    const TileRow second{table + row * 32, table + 0x3C0 + (row & ~3) * 2, groups, patterns};
+    DrawTiles(cursor, second, 0, column + 1);
 
     if (!(mask & 0x02)) std::fill_n(line, 8, g_backdropPixel);
 }

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -55,6 +56,20 @@ constexpr uint32_t VK_OEM_PERIOD = 0xBE;
 extern const uint32_t NES_RGB[64];
 // NES colour number -> display pixel, built by BuildPalette.
 extern uint16_t g_nesPalette[64];
+
+// True when `copy` still holds g_nesPalette, so that colours a renderer made
+// from it stand; compared in words, without a library call.
+inline bool SameDisplayPalette(const uint16_t (&copy)[64])
+{
+    uint64_t differ = 0;
+    for (int i = 0; i < 64; i += 4) {
+        uint64_t a, b;
+        std::memcpy(&a, copy + i, sizeof a);
+        std::memcpy(&b, g_nesPalette + i, sizeof b);
+        differ |= a ^ b;
+    }
+    return differ == 0;
+}
 
 class CDisplayWindow {
 public:

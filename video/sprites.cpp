@@ -1,7 +1,10 @@
 // The sprites of one scanline over the background already in the row, and the
 // two sprite flags of $2002. Sprites are walked from 63 down to 0, so the lower
-// index is drawn last and wins.
+// index is drawn last and wins. A sprite row's eight pixels are drawn at once:
+// lane masks from its two pattern bytes pick the colours and which pixels
+// change.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <iterator>
 
@@ -10,127 +13,185 @@
 
 namespace {
 
-// Colour number of pattern pixel k (0 = leftmost) from the interleaved bytes.
-inline uint32_t ColourNumber(uint8_t even, uint8_t odd, int k)
-{
-    const uint8_t source = (k & 1) ? odd : even;
-    return (source >> (6 - 2 * (k >> 1))) & 3;
-}
+// Eight display pixels, the leftmost in lane 0.
+using Pixels = uint16_t __attribute__((vector_size(16)));
+using Bytes = uint8_t __attribute__((vector_size(16)));
 
-// One of the four drawing variants: in front or behind, mirrored or not.
-template <bool Behind, bool Mirrored>
-inline void DrawSpriteRow(uint16_t* cursor, uint8_t even, uint8_t odd, uint8_t opaque,
-                          const uint16_t* colours, uint16_t backdrop)
-{
-    for (int k = 0; k < 8; ++k) {
-        if (!(opaque & (0x80 >> k))) continue;
-        uint16_t& target = cursor[Mirrored ? 7 - k : k];
-        if (Behind && target != backdrop) continue;
-        target = colours[ColourNumber(even, odd, k)];
+// Lane k all ones where pattern pixel k (bit 7 - k) is set; mirrored, where
+// bit k is set.
+struct alignas(16) LaneMasks {
+    uint16_t lanes[8];
+};
+constexpr auto PATTERN_LANES = [] {
+    std::array<std::array<LaneMasks, 256>, 2> masks{};
+    for (int byte = 0; byte < 256; ++byte) {
+        for (int k = 0; k < 8; ++k) {
+            masks[0][byte].lanes[k] = (byte & (0x80 >> k)) ? 0xFFFF : 0;
+            masks[1][byte].lanes[k] = (byte & (0x01 << k)) ? 0xFFFF : 0;
+        }
     }
+    return masks;
+}();
+
+inline Pixels Lanes(bool mirrored, uint8_t byte)
+{
+    Pixels lanes;
+    std::memcpy(&lanes, &PATTERN_LANES[mirrored][byte], sizeof lanes);
+    return lanes;
 }
 
-// A sprite starts one line below its Y byte, so none reaches line 272.
-constexpr int SPRITE_LINES = 256 + 16;
+inline Pixels EveryLane(uint16_t pixel) { return Pixels{} + pixel; }
+
+// The colours 1-3 of the four sprite palettes, as whole rows: colour 1, and
+// what turns 1 into 2 and 2 into 3. Made again when the palette bytes or the
+// display palette differ from what they were made from.
+struct SpriteColours {
+    struct Palette {
+        Pixels one, oneToTwo, twoToThree;
+
+        // Colour 1 where only the low plane is set, 2 where only the high, 3 where both.
+        Pixels Row(Pixels low, Pixels high) const { return one ^ (high & (oneToTwo ^ (low & twoToThree))); }
+    };
+    Palette palettes[4] = {};
+    bool made = false;
+    uint8_t paletteMadeFrom[16] = {};
+    uint16_t displayMadeFrom[64] = {};
+
+    void Update()
+    {
+        const uint8_t* palette = g_spritePalette + 0x10;
+        if (made && std::memcmp(paletteMadeFrom, palette, sizeof paletteMadeFrom) == 0 &&
+            SameDisplayPalette(displayMadeFrom))
+            return;
+        std::memcpy(paletteMadeFrom, palette, sizeof paletteMadeFrom);
+        std::memcpy(displayMadeFrom, g_nesPalette, sizeof displayMadeFrom);
+        for (int p = 0; p < 4; ++p) {
+            uint16_t c[4];
+            for (int i = 1; i < 4; ++i) c[i] = g_nesPalette[palette[4 * p + i] & 0x3F];
+            palettes[p] = {EveryLane(c[1]), EveryLane(c[1] ^ c[2]), EveryLane(c[2] ^ c[3])};
+        }
+        made = true;
+    }
+};
+
+SpriteColours g_spriteColours;
+
+// The lines a sprite can show on: the frame loop draws scanlines 0-239.
+constexpr int SPRITE_LINES = FRAME_HEIGHT;
+
+// The Y byte of each sprite in a 16-byte piece of sprite RAM.
+constexpr Bytes Y_BYTES = {0xFF, 0, 0, 0, 0xFF, 0, 0, 0, 0xFF, 0, 0, 0, 0xFF, 0, 0, 0};
 
 // Which sprites cover each scanline, at most eight, highest index first, as
-// a scan of all 64 on that scanline finds them. Made again only when sprite
-// RAM or the sprite height differs from what it was made from (sprite RAM is
-// written by $2004, DMA, and whoever holds the machine). Only the thread that
-// owns the machine draws, so one set serves the one console.
+// a scan of all 64 on that scanline finds them. Made again only when a Y byte
+// of sprite RAM or the sprite height differs from what it was made from
+// (sprite RAM is written by $2004, DMA, and whoever holds the machine). Only
+// the thread that owns the machine draws, so one set serves the one console.
 struct SpriteLines {
-    uint8_t madeFrom[SPRITE_RAM_SIZE] = {};
+    alignas(16) uint8_t madeFrom[SPRITE_RAM_SIZE] = {};
     int32_t height = 0;  // 0: never made
     uint8_t count[SPRITE_LINES] = {};
     bool overflow[SPRITE_LINES] = {};  // the eighth was found with sprites left to test
     uint8_t sprites[SPRITE_LINES][8] = {};
 
+    bool SameYs() const
+    {
+        Bytes differ = {};
+        for (int i = 0; i < SPRITE_RAM_SIZE; i += 16) {
+            Bytes made, now;
+            std::memcpy(&made, madeFrom + i, sizeof made);
+            std::memcpy(&now, g_spriteRam + i, sizeof now);
+            differ |= made ^ now;
+        }
+        differ &= Y_BYTES;
+        uint64_t halves[2];
+        std::memcpy(halves, &differ, sizeof halves);
+        return (halves[0] | halves[1]) == 0;
+    }
+
     void Update(int32_t spriteHeight)
     {
-        if (height == spriteHeight && std::memcmp(madeFrom, g_spriteRam, SPRITE_RAM_SIZE) == 0) return;
+        if (height == spriteHeight && SameYs()) return;
         std::memcpy(madeFrom, g_spriteRam, SPRITE_RAM_SIZE);
         height = spriteHeight;
         std::fill(std::begin(count), std::end(count), 0);
-        std::fill(std::begin(overflow), std::end(overflow), false);
         for (int index = 63; index >= 0; --index) {
+            // A sprite starts one line below its Y byte.
             const int first = g_spriteRam[4 * index] + 1;
-            for (int line = first; line < first + height; ++line) {
-                if (count[line] == 8) continue;
-                sprites[line][count[line]++] = static_cast<uint8_t>(index);
-                if (count[line] == 8 && index > 0) overflow[line] = true;
+            const int end = std::min(first + height, SPRITE_LINES);
+            for (int line = first; line < end; ++line) {
+                const uint8_t n = count[line];
+                if (n == 8) continue;
+                sprites[line][n] = static_cast<uint8_t>(index);
+                count[line] = static_cast<uint8_t>(n + 1);
             }
         }
+        // The eighth found is the last kept; sprites below it were still to test.
+        for (int line = 0; line < SPRITE_LINES; ++line) overflow[line] = count[line] == 8 && sprites[line][7] > 0;
     }
 };
 
 SpriteLines g_spriteLines;
+
+// One sprite row over the eight pixels at `cursor`: its opaque pixels, and of
+// those behind the background only the ones over the backdrop.
+inline void DrawSpriteRow(uint16_t* cursor, uint8_t lo, uint8_t hi, uint8_t attributes, Pixels backdrop)
+{
+    const bool mirrored = attributes & 0x40;
+    const Pixels low = Lanes(mirrored, lo), high = Lanes(mirrored, hi);
+    const Pixels colours = g_spriteColours.palettes[attributes & 3].Row(low, high);
+    Pixels target;
+    std::memcpy(&target, cursor, sizeof target);
+    Pixels write = low | high;
+    if (attributes & 0x20) write &= reinterpret_cast<Pixels>(target == backdrop);
+    target ^= (target ^ colours) & write;
+    std::memcpy(cursor, &target, sizeof target);
+}
 
 }  // namespace
 
 void CDisplayWindow::RenderSpriteLine()
 {
     const uint8_t mask = g_cpuMemory[0x2001];
-    if (!(mask & 0x10)) return;
+    const int32_t scanline = g_scanline;
+    if (!(mask & 0x10) || static_cast<uint32_t>(scanline) >= SPRITE_LINES) return;
 
     const uint8_t control = g_cpuMemory[0x2000];
     const int32_t height = (control & 0x20) ? 16 : 8;
-    const uint16_t patternTable = (control & 0x08) ? 0x1000 : 0;
-    const int32_t scanline = g_scanline;
-    const bool drawing = g_renderWindow == 1;
-    const uint16_t backdrop = g_backdropPixel;
-
-    if (static_cast<uint32_t>(scanline) >= SPRITE_LINES) return;
     g_spriteLines.Update(height);
     const int found = g_spriteLines.count[scanline];
     if (g_spriteLines.overflow[scanline]) g_cpuMemory[0x2002] |= 0x20;
     if (found == 0) return;
     const uint8_t* onLine = g_spriteLines.sprites[scanline];
+    // Sprite 0 hits on any line it covers, drawn or not; it comes last.
+    if (onLine[found - 1] == 0) g_cpuMemory[0x2002] |= 0x40;
+    if (g_renderWindow != 1) return;
 
+    g_spriteColours.Update();
+    const uint16_t patternTable = (control & 0x08) ? 0x1000 : 0;
+    const Pixels backdrop = EveryLane(g_backdropPixel);
     uint16_t* const line = linePointer;
     const bool clipLeft = !(mask & 0x04);
-    uint16_t savedLeftPixels[8];
+    uint16_t savedLeftPixels[8] = {};
     if (clipLeft) std::copy(line, line + 8, savedLeftPixels);
 
     for (int n = 0; n < found; ++n) {
-        const int index = onLine[n];
-        const uint8_t* entry = g_spriteRam + 4 * index;
-        const int32_t row = scanline - 1 - entry[0];
+        const uint8_t* entry = g_spriteRam + 4 * onLine[n];
         const uint8_t tile = entry[1];
         const uint8_t attributes = entry[2];
         const uint8_t x = entry[3];
-        const uint8_t* palette = g_spritePalette + 0x10 + 4 * (attributes & 3);
 
-        uint16_t address = height == 16
-                               ? static_cast<uint16_t>((tile & 1) * 0x1000 + (tile & 0xFE) * 16)
-                               : static_cast<uint16_t>(tile * 16 + patternTable);
-        int32_t step = 1;
-        if (attributes & 0x80) {
-            step = -1;
-            address = static_cast<uint16_t>(address + (height == 16 ? 23 : 7));
-        }
-        // Rows 8..15 of a tall sprite skip the upper tile's high plane.
-        address = static_cast<uint16_t>(address + step * row + (row > 7 ? step * 8 : 0));
+        // The row shown, counted from the top of the unflipped sprite; rows
+        // 8..15 of a tall sprite are in its lower tile, past the upper one's
+        // high plane.
+        const int32_t row = scanline - 1 - entry[0];
+        const int32_t shown = (attributes & 0x80) ? height - 1 - row : row;
+        const uint32_t first = height == 16 ? (tile & 1) * 0x1000u + (tile & 0xFEu) * 16 : tile * 16u + patternTable;
+        const uint8_t* pattern = g_ppuMemory + first + shown + (shown & 8);
 
-        const uint8_t lo = g_ppuMemory[address];
-        const uint8_t hi = g_ppuMemory[address + 8];
-        const uint8_t opaque = static_cast<uint8_t>(lo | hi);
-
-        if (opaque && drawing) {
-            const uint8_t even = static_cast<uint8_t>((hi & 0xAA) | ((lo >> 1) & 0x55));
-            const uint8_t odd = static_cast<uint8_t>(((hi << 1) & 0xAA) | (lo & 0x55));
-            const uint16_t colours[4] = {
-                g_nesPalette[palette[0] & 0x3F], g_nesPalette[palette[1] & 0x3F],
-                g_nesPalette[palette[2] & 0x3F], g_nesPalette[palette[3] & 0x3F]};
-            uint16_t* cursor = line + x;
-            switch (attributes & 0x60) {
-            case 0x00: DrawSpriteRow<false, false>(cursor, even, odd, opaque, colours, backdrop); break;
-            case 0x20: DrawSpriteRow<true, false>(cursor, even, odd, opaque, colours, backdrop); break;
-            case 0x40: DrawSpriteRow<false, true>(cursor, even, odd, opaque, colours, backdrop); break;
-            default: DrawSpriteRow<true, true>(cursor, even, odd, opaque, colours, backdrop); break;
-            }
-        }
-
-        if (index == 0) g_cpuMemory[0x2002] |= 0x40;
+        const uint8_t lo = pattern[0];
+        const uint8_t hi = pattern[8];
+        if (lo | hi) DrawSpriteRow(line + x, lo, hi, attributes, backdrop);
     }
 
     if (clipLeft) std::copy(savedLeftPixels, savedLeftPixels + 8, line);

@@ -90,6 +90,10 @@ public:
     // Copies PPU memory and sprite RAM into the machine's images (the
     // picture viewers' copy at a frame start, on the thread running it).
     virtual void MirrorPictureMemory() {}
+    // The PPU's control and mask registers as last written (the images hold
+    // what a read of them would see).
+    virtual uint8_t PictureControl() const { return 0; }
+    virtual uint8_t PictureMask() const { return 0; }
 };
 
 // The attached console's lines per frame: 0-239 drawn, 240 idle, 241-260
@@ -153,6 +157,12 @@ public:
         return false;
     }
     virtual void AttachedRan(uint32_t instructions) { (void)instructions; }
+    // Where drawn line `line` (0-239) starts in the 512 x 480 field of the
+    // four name tables, told with the line.
+    virtual void AttachedScroll(int line, uint16_t x, uint16_t y, bool drawn)
+    {
+        (void)line, (void)x, (void)y, (void)drawn;
+    }
     virtual bool AttachedReplaying() { return false; }
     virtual void AttachedStop() {}
 };

@@ -592,9 +592,9 @@ constexpr std::array<CMachine::Executor, 256> MakeExecutors(std::integer_sequenc
 const std::array<CMachine::Executor, 256> g_opcodeExecutors = MakeExecutors(std::make_integer_sequence<int, 256>{});
 
 // The frame loop's own slice, without observers or a hook: the same executors
-// reached through a switch, so that each is inlined here and an instruction
-// costs one jump instead of a call. Only the jumps, branches, calls and
-// returns can send PC back, so only they look for waiting loops.
+// inlined here, reached through a table of labels (a GCC and Clang feature),
+// so that an instruction costs one jump instead of a call. Only the jumps and
+// branches look for waiting loops (calls and returns never close one).
 namespace {
 
 constexpr bool MayGoBack(int op)
@@ -613,28 +613,38 @@ template <int OP>
 
 }  // namespace
 
-#define TARVEL_CASE(op) \
-    case op: StepInSlice<op>(this, waiting, at, budget); break;
-#define TARVEL_CASES4(op) TARVEL_CASE(op) TARVEL_CASE(op + 1) TARVEL_CASE(op + 2) TARVEL_CASE(op + 3)
-#define TARVEL_CASES16(op) TARVEL_CASES4(op) TARVEL_CASES4(op + 4) TARVEL_CASES4(op + 8) TARVEL_CASES4(op + 12)
-#define TARVEL_CASES64(op) TARVEL_CASES16(op) TARVEL_CASES16(op + 16) TARVEL_CASES16(op + 32) TARVEL_CASES16(op + 48)
+// Every opcode by its two hex digits, for the jump table below.
+#define TARVEL_ROW(X, h) \
+    X(h, 0) X(h, 1) X(h, 2) X(h, 3) X(h, 4) X(h, 5) X(h, 6) X(h, 7) \
+    X(h, 8) X(h, 9) X(h, A) X(h, B) X(h, C) X(h, D) X(h, E) X(h, F)
+#define TARVEL_OPCODES(X) \
+    TARVEL_ROW(X, 0) TARVEL_ROW(X, 1) TARVEL_ROW(X, 2) TARVEL_ROW(X, 3) \
+    TARVEL_ROW(X, 4) TARVEL_ROW(X, 5) TARVEL_ROW(X, 6) TARVEL_ROW(X, 7) \
+    TARVEL_ROW(X, 8) TARVEL_ROW(X, 9) TARVEL_ROW(X, A) TARVEL_ROW(X, B) \
+    TARVEL_ROW(X, C) TARVEL_ROW(X, D) TARVEL_ROW(X, E) TARVEL_ROW(X, F)
+#define TARVEL_LABEL(h, l) &&op##h##l,
+// Each instruction ends in its own jump to the next one's executor, so that
+// the host's branch predictor learns which opcode tends to follow which.
+#define TARVEL_NEXT                   \
+    if (cycleCount >= budget) return; \
+    at = g_regPC;                     \
+    goto* executors[g_cpuMemory[at]];
+#define TARVEL_EXECUTOR(h, l)                                     \
+    op##h##l : StepInSlice<0x##h##l>(this, waiting, at, budget); \
+    TARVEL_NEXT
 
 [[gnu::flatten]] void CMachine::RunPlainSlice(CWaitingLoops& waiting)
 {
+    static void* const executors[256] = {TARVEL_OPCODES(TARVEL_LABEL)};
     // Read once: a change of the budget counts from the next slice.
     const uint32_t budget = cycleBudget.load(std::memory_order_relaxed);
-    do {
-        const uint16_t at = g_regPC;
-        switch (g_cpuMemory[at]) {
-            TARVEL_CASES64(0x00)
-            TARVEL_CASES64(0x40)
-            TARVEL_CASES64(0x80)
-            TARVEL_CASES64(0xC0)
-        }
-    } while (cycleCount < budget);
+    uint16_t at = g_regPC;
+    goto* executors[g_cpuMemory[at]];
+    TARVEL_OPCODES(TARVEL_EXECUTOR)
 }
 
-#undef TARVEL_CASE
-#undef TARVEL_CASES4
-#undef TARVEL_CASES16
-#undef TARVEL_CASES64
+#undef TARVEL_ROW
+#undef TARVEL_OPCODES
+#undef TARVEL_LABEL
+#undef TARVEL_NEXT
+#undef TARVEL_EXECUTOR

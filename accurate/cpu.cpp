@@ -273,12 +273,44 @@ struct Cpu::Core {
         const uint16_t target = static_cast<uint16_t>(pc + offset);
         if ((target ^ pc) & 0xFF00) {
             Read(static_cast<uint16_t>((pc & 0xFF00) | (target & 0xFF)));
-        } else if (cpu.prevNeedNmi != savedNmi || cpu.prevRunIrq != savedIrq) {
-            cpu.prevNeedNmi = savedNmi;
-            cpu.prevRunIrq = savedIrq;
-            bus.CheckNextCycle();
+        } else {
+            if (cpu.prevNeedNmi != savedNmi || cpu.prevRunIrq != savedIrq) {
+                cpu.prevNeedNmi = savedNmi;
+                cpu.prevRunIrq = savedIrq;
+                bus.CheckNextCycle();
+            }
+            if (target == start) idleLoop = 3;
+            else if (target == lastStart) idleLoop = WaitingRead(target);
         }
         pc = target;
+    }
+
+    // The cycles of one round of a waiting loop whose branch came back to
+    // the read at `at` that ran just before it, when every round leaves the
+    // same state: a load, compare, BIT, AND or ORA of RAM or ROM, zero page
+    // or absolute. 0: not such a loop.
+    uint8_t Peek(uint16_t address) const
+    {
+        const uint8_t* const page = bus.readPage[address >> 11];
+        return page ? page[address & 0x7FF] : 0;
+    }
+    unsigned WaitingRead(uint16_t at) const
+    {
+        if (!bus.readPage[at >> 11]) return 0;
+        switch (Peek(at)) {
+        case 0xA5: case 0xA6: case 0xA4: case 0xC5: case 0xE4: case 0xC4: case 0x24: case 0x25: case 0x05:
+            return 3 + 3;
+        case 0xAD: case 0xAE: case 0xAC: case 0xCD: case 0xEC: case 0xCC: case 0x2C: case 0x2D: case 0x0D: {
+            const auto operand = static_cast<uint16_t>(at + 1);
+            const uint16_t address =
+                static_cast<uint16_t>(Peek(operand) | Peek(static_cast<uint16_t>(operand + 1)) << 8);
+            return bus.readPage[operand >> 11] && bus.readPage[(operand + 1) >> 11 & 0x1F] &&
+                           bus.readPage[address >> 11]
+                       ? 4 + 3
+                       : 0;
+        }
+        default: return 0;
+        }
     }
 
     ALWAYS_INLINE void Reset()
@@ -514,14 +546,15 @@ struct Cpu::Core {
         }
     }
 
-    // The instruction just run was a loop of idleLoop cycles that changes
-    // nothing but the cycle count (JMP to itself): it repeats in fast cycles
-    // up to the next event at once, unless an interrupt is to be taken.
+    // The instruction just run (and no interrupt after it) closed a loop of
+    // idleLoop cycles that changes nothing but the cycle count (JMP or a
+    // branch to itself, a waiting read): it repeats in fast cycles up to the
+    // next event at once.
     ALWAYS_INLINE void SkipIdle()
     {
         const uint64_t loop = idleLoop;
         idleLoop = 0;
-        if (cpu.prevNeedNmi || cpu.prevRunIrq || cycles + loop >= bus.eventAt) return;
+        if (cycles + loop >= bus.eventAt) return;
         cycles += (bus.eventAt - 1 - cycles) / loop * loop;
     }
 
@@ -532,6 +565,8 @@ struct Cpu::Core {
             Read(pc);
             return;
         }
+        lastStart = start;
+        start = pc;
         const uint8_t opcode = Read(pc);
         pc = static_cast<uint16_t>(pc + 1);
         switch (opcode) {
@@ -548,6 +583,7 @@ struct Cpu::Core {
         // BRK is an interrupt sequence itself: the handler's first instruction runs before any poll.
         if (opcode != 0x00 && (cpu.prevNeedNmi || cpu.prevRunIrq)) {
             idleLoop = 0;
+            start = NONE;
             Interrupt(false);
         }
     }
@@ -558,6 +594,10 @@ struct Cpu::Core {
     uint16_t pc;
     uint8_t a, x, y, s, p, openBus;
     unsigned idleLoop = 0;
+    // Where the instruction under way and the one before it began (NONE:
+    // an interrupt sequence came between).
+    static constexpr uint32_t NONE = 0x10000;
+    uint32_t start = NONE, lastStart = NONE;
 };
 
 #undef ALWAYS_INLINE

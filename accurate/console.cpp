@@ -81,6 +81,17 @@ void Console::RunDma()
     }
 }
 
+void Console::WatchPpu(bool write)
+{
+    // The register access would run the owed dots first; v is then its address.
+    Flush();
+    const uint16_t at = ppu.v & 0x3FFF;
+    if (!(watchPpuFlags[at] & (write ? 0x02 : 0x01))) return;
+    watchPpuSeen = true;
+    watchPpuWrite = write;
+    watchPpuAddress = at;
+}
+
 uint8_t Console::ReadBus(uint16_t address)
 {
     if (address < 0x2000) return ram[address & 0x7FF];
@@ -168,10 +179,20 @@ struct BusFields {
 
 void Console::Save(std::vector<uint8_t>& out) const
 {
-    PutRaw(out, CpuFields{cpu.pc, cpu.a, cpu.x, cpu.y, cpu.s, cpu.p, cpu.jammed, cpu.needNmi, cpu.prevNeedNmi,
-                          cpu.nmiLinePrev, cpu.runIrq, cpu.prevRunIrq});
-    PutRaw(out, BusFields{cycles, openBus, oamDmaPage, oamDmaPending, strobe, {shift[0], shift[1]},
-                          {pads[0], pads[1]}});
+    // Padding bytes zeroed, so that equal consoles give equal bytes (the
+    // debugger compares states).
+    CpuFields c;
+    std::memset(static_cast<void*>(&c), 0, sizeof c);
+    c.pc = cpu.pc, c.a = cpu.a, c.x = cpu.x, c.y = cpu.y, c.s = cpu.s, c.p = cpu.p;
+    c.jammed = cpu.jammed, c.needNmi = cpu.needNmi, c.prevNeedNmi = cpu.prevNeedNmi;
+    c.nmiLinePrev = cpu.nmiLinePrev, c.runIrq = cpu.runIrq, c.prevRunIrq = cpu.prevRunIrq;
+    PutRaw(out, c);
+    BusFields b;
+    std::memset(static_cast<void*>(&b), 0, sizeof b);
+    b.cycles = cycles, b.openBus = openBus, b.oamDmaPage = oamDmaPage;
+    b.oamDmaPending = oamDmaPending, b.strobe = strobe;
+    b.shift[0] = shift[0], b.shift[1] = shift[1], b.pads[0] = pads[0], b.pads[1] = pads[1];
+    PutRaw(out, b);
     out.insert(out.end(), ram, ram + sizeof ram);
     Ppu picture = ppu;
     picture.board = nullptr;

@@ -68,21 +68,31 @@ public:
     uint8_t openBus = 0;
 
     // The debugger's watch: a flag per CPU address (bit 1 read, bit 2 write;
-    // null: none) and the first watched access of the instruction under way.
-    // The fetches of the instruction's own bytes are not accesses.
+    // null: no watch at all) and the first watched access of the instruction
+    // under way; the fetches of the instruction's own bytes are not accesses.
+    // With watchFlags set, watchPpuFlags (bit 0 read, bit 1 write; null:
+    // none) does the same for the PPU addresses $2007 and its mirrors reach.
     const uint8_t* watchFlags = nullptr;
+    const uint8_t* watchPpuFlags = nullptr;
     bool watchSeen = false;
     bool watchWrite = false;
     uint16_t watchAddress = 0;
+    bool watchPpuSeen = false;
+    bool watchPpuWrite = false;
+    uint16_t watchPpuAddress = 0;
 
 private:
+    // Before the access: a $2007 access reaches the PPU address v holds then.
     void Watch(uint16_t address, uint8_t flag)
     {
-        if (watchSeen || !(watchFlags[address] & flag) || (flag == WATCH_READ && address == cpu.pc)) return;
-        watchSeen = true;
-        watchWrite = flag == WATCH_WRITE;
-        watchAddress = address;
+        if (!watchSeen && (watchFlags[address] & flag) && !(flag == WATCH_READ && address == cpu.pc)) {
+            watchSeen = true;
+            watchWrite = flag == WATCH_WRITE;
+            watchAddress = address;
+        }
+        if (watchPpuFlags && !watchPpuSeen && (address & 0xE007) == 0x2007) WatchPpu(flag == WATCH_WRITE);
     }
+    void WatchPpu(bool write);
     static constexpr uint8_t WATCH_READ = 0x02;
     static constexpr uint8_t WATCH_WRITE = 0x04;
     // The access falls after the cycle's second dot; the interrupt lines are
@@ -131,23 +141,23 @@ inline uint8_t Console::CpuRead(uint16_t address)
 {
     if (oamDmaPending || apu.DmcWantsByte()) RunDma();
     BeginCycle();
+    if (watchFlags) [[unlikely]] Watch(address, WATCH_READ);
     const uint8_t value = address < 0x2000 ? ram[address & 0x7FF]
                           : address >= 0x8000 ? cartridge->ReadPrg(address)
                                               : ReadBus(address);
     openBus = value;
     EndCycle();
-    if (watchFlags) [[unlikely]] Watch(address, WATCH_READ);
     return value;
 }
 
 inline void Console::CpuWrite(uint16_t address, uint8_t value)
 {
     BeginCycle();
+    if (watchFlags) [[unlikely]] Watch(address, WATCH_WRITE);
     if (address < 0x2000) ram[address & 0x7FF] = value;
     else WriteBus(address, value);
     openBus = value;
     EndCycle();
-    if (watchFlags) [[unlikely]] Watch(address, WATCH_WRITE);
 }
 
 }  // namespace accurate

@@ -17,8 +17,6 @@ namespace {
 // Owned here: at most one accurate console exists, like the described one.
 std::unique_ptr<Host> g_host;
 
-uint8_t Pad(std::atomic<uint32_t>& word) { return static_cast<uint8_t>(word.load(std::memory_order_relaxed)); }
-
 // The sound registers' writes, with their cycle: into the memory image (the
 // tone follows the triangle's bytes there) and, when it is chosen, to the
 // full sound unit at their place in the frame.
@@ -63,6 +61,11 @@ bool AttachAccurate(CMachine& machine, bool keepBattery, Mmc3Chip unnamed)
     host->console.apu.listener = &SoundWrite;
     host->console.apu.listenerContext = host.get();
     host->console.Power();
+    // A frame is due: the first run latches the controllers.
+    host->console.ppu.frameDone = true;
+    // Power and reset begin a frame: told before the first instruction.
+    host->toldLine = ATTACHED_SCANLINES - 1;
+    host->toldKnown = true;
     host->Mirror();
     g_host = std::move(host);
     machine.attached = g_host.get();
@@ -163,6 +166,36 @@ void Host::DrawFrame() const
     }
 }
 
+void Host::LatchPads()
+{
+    // Once a frame, as it begins (not again when a run resumes inside one),
+    // so that a replay of the recorded reads repeats the run.
+    if (CDisplayWindow* const display = g_displayWindow) {
+        console.pads[0] = static_cast<uint8_t>(ReadPadState1());
+        console.pads[1] = static_cast<uint8_t>(ReadPadState2());
+    }
+    console.ppu.frameDone = false;
+}
+
+void Host::EndFrame(CMachine& host)
+{
+    CDisplayWindow* const display = g_displayWindow;
+    ShowFrame();
+    if (host.framePacer) host.framePacer->FrameShown();
+    if (display) {
+        display->PollJoysticks();
+        // The full sound unit reads DMC samples from the image's banks.
+        if (g_cpuMemory && host.soundListener == &g_soundUnit)
+            for (uint32_t a = 0x8000; a < 0x10000; ++a) g_cpuMemory[a] = console.Peek(static_cast<uint16_t>(a));
+        display->UpdateTones();
+        display->ApplySoundChoice();
+    }
+    if (host.soundListener) host.soundListener->OnFrameEnd();
+    frameStartCycle = console.cycles;
+    if (host.framePacer) host.framePacer->FrameWrapped();
+    LatchPads();
+}
+
 uint16_t Host::EmphasisedPixel(const CDisplayWindow& display, uint16_t pixel) const
 {
     if (!emphasisBuilt || emphasisFormat != display.screenFormat) {
@@ -182,74 +215,124 @@ void Host::RunFrames(CMachine& host)
     ImportEdits();
     ImportRegisters();
     console.Flush();
-    CDisplayWindow* const display = g_displayWindow;
     Ppu& ppu = console.ppu;
     IDebugHook* const hook = host.debugHook;
     if (hook) hook->Resumed();
     // The debugger's checks take their own loop, so a run without them pays nothing.
     const bool checked = hook && hook->AttachedChecked();
     console.watchFlags = checked ? hook->AttachedWatch() : nullptr;
+    console.watchPpuFlags = console.watchFlags ? hook->AttachedPpuWatch() : nullptr;
+    const bool replaying = hook && hook->AttachedReplaying();
+    // Lines begun while nobody listened are not told.
+    if (hook && !toldKnown) SyncLine();
+    toldKnown = hook != nullptr;
+    // A power-on, a state, or a step that ended on line 240's first cycle.
+    if (ppu.frameDone) LatchPads();
     bool debugStop = false;
     for (;;) {
-        if (display) {
-            console.pads[0] = Pad(display->padState1);
-            console.pads[1] = Pad(display->padState2);
-        }
-        ppu.frameDone = false;
-        int line = ppu.scanline;
-        bool stop = false;
-        while (!ppu.frameDone) {
-            if (checked) {
-                if (DebugStep(*hook)) {
-                    debugStop = stop = true;
-                    break;
-                }
-            } else {
-                if (host.instructionObserver) {
-                    MirrorRegisters();
-                    host.instructionObserver(host.instructionObserverContext);
-                }
-                console.cpu.Step();
-            }
-            if (ppu.scanline != line) {
-                line = ppu.scanline;
-                if (host.pendingRequests.load(std::memory_order_relaxed)) host.TakeRequests();
-                if (g_running.load(std::memory_order_relaxed) != 1) {
-                    stop = true;
-                    break;
-                }
-            }
-        }
+        const bool stop = hook ? RunFrameHooked(host, *hook, checked, debugStop) : RunFramePlain(host);
         console.Flush();
-        if (stop) break;
-        ShowFrame();
-        if (host.framePacer) host.framePacer->FrameShown();
-        if (display) {
-            display->PollJoysticks();
-            // The full sound unit reads DMC samples from the image's banks.
-            if (g_cpuMemory && host.soundListener == &g_soundUnit)
-                for (uint32_t a = 0x8000; a < 0x10000; ++a) g_cpuMemory[a] = console.Peek(static_cast<uint16_t>(a));
-            display->UpdateTones();
-            display->ApplySoundChoice();
+        // The instruction that began line 240 ends the frame whatever stops
+        // after it, so the frame's end always falls at the same place.
+        if (ppu.frameDone) {
+            EndFrame(host);
+            if (debugStop) TellLine(host, *hook);
         }
-        if (host.soundListener) host.soundListener->OnFrameEnd();
-        frameStartCycle = console.cycles;
-        if (host.framePacer) host.framePacer->FrameWrapped();
-        if (g_running.load(std::memory_order_relaxed) != 1) break;
+        if (stop) break;
+        if (g_running.load(std::memory_order_relaxed) != 1 && !replaying) break;
     }
     console.watchFlags = nullptr;
+    console.watchPpuFlags = nullptr;
     Mirror();
     if (debugStop) hook->AttachedStop();
 }
 
-bool Host::DebugStep(IDebugHook& hook)
+bool Host::RunFramePlain(CMachine& host)
 {
-    // Execution breakpoints stop before the instruction, accesses right after it.
+    Ppu& ppu = console.ppu;
+    int line = ppu.scanline;
+    while (!ppu.frameDone) {
+        if (host.instructionObserver) {
+            MirrorRegisters();
+            host.instructionObserver(host.instructionObserverContext);
+        }
+        console.cpu.Step();
+        if (ppu.scanline != line) {
+            line = ppu.scanline;
+            if (host.pendingRequests.load(std::memory_order_relaxed)) host.TakeRequests();
+            if (g_running.load(std::memory_order_relaxed) != 1) return true;
+        }
+    }
+    return false;
+}
+
+bool Host::TellLine(CMachine&, IDebugHook& hook)
+{
+    if (console.ppu.scanline == toldLine) return false;
+    const int from = toldLine;
+    toldLine = console.ppu.scanline;
     MirrorRegisters();
-    if (hook.AttachedBefore(console.Peek(console.cpu.pc))) return true;
-    console.watchSeen = false;
-    console.cpu.Step();
-    return hook.AttachedAfter(console.watchSeen ? &console.watchAddress : nullptr, console.watchWrite);
+    const uint32_t count = untold;
+    untold = 0;
+    return hook.AttachedLine(from, toldLine, count);
+}
+
+bool Host::RunFrameHooked(CMachine& host, IDebugHook& hook, bool checked, bool& debugStop)
+{
+    Ppu& ppu = console.ppu;
+    const bool replaying = hook.AttachedReplaying();
+    bool stop = false;
+    untold = 0;
+    while (!ppu.frameDone) {
+        // A line is told before the first instruction that starts on it (the
+        // one line 240 begins on, after the frame's end).
+        if (ppu.scanline != toldLine) {
+            if (TellLine(host, hook)) {
+                debugStop = stop = true;
+                break;
+            }
+            if (host.pendingRequests.load(std::memory_order_relaxed)) host.TakeRequests();
+            if (!replaying && g_running.load(std::memory_order_relaxed) != 1) {
+                stop = true;
+                break;
+            }
+        }
+        if (checked) {
+            // Execution breakpoints stop before the instruction, accesses right after it.
+            MirrorRegisters();
+            if (hook.AttachedBefore(console.Peek(console.cpu.pc))) {
+                debugStop = stop = true;
+                break;
+            }
+            console.watchSeen = console.watchPpuSeen = false;
+            console.cpu.Step();
+            ++untold;
+            IDebugHook::WatchedAccesses seen;
+            seen.cpu = console.watchSeen;
+            seen.cpuWrite = console.watchWrite;
+            seen.cpuAddress = console.watchAddress;
+            seen.ppu = console.watchPpuSeen;
+            seen.ppuWrite = console.watchPpuWrite;
+            seen.ppuAddress = console.watchPpuAddress;
+            if (hook.AttachedAfter(seen)) {
+                // Stopping where a line begins: it is told first, as a run
+                // going on would tell it here.
+                if (!ppu.frameDone) TellLine(host, hook);
+                debugStop = stop = true;
+                break;
+            }
+        } else {
+            if (host.instructionObserver) {
+                MirrorRegisters();
+                host.instructionObserver(host.instructionObserverContext);
+            }
+            console.cpu.Step();
+            ++untold;
+        }
+    }
+    hook.AttachedRan(untold);
+    untold = 0;
+    return stop;
 }
 
 void Host::Step(CMachine& host, int wholeLine)
@@ -268,14 +351,29 @@ void Host::Step(CMachine& host, int wholeLine)
     } else {
         console.StepInstruction();
     }
+    SyncLine();
     Mirror();
     ShowFrame();
+    if (host.debugHook) host.debugHook->Stepped();
 }
 
 void Host::Reset()
 {
     console.Reset();
+    toldLine = ATTACHED_SCANLINES - 1;
+    toldKnown = true;
     Mirror();
+}
+
+void Host::MirrorPictureMemory()
+{
+    if (!g_ppuMemory || !g_spriteRam || shownPpu.size() != 0x4000 || shownOam.size() != SPRITE_RAM_SIZE) return;
+    console.Flush();
+    // The copies the edits are told from follow, or the next run would take
+    // these bytes for the viewers' edits.
+    for (uint32_t a = 0; a < 0x4000; ++a) g_ppuMemory[a] = shownPpu[a] = console.ppu.ReadVram(static_cast<uint16_t>(a));
+    std::memcpy(g_spriteRam, console.ppu.oam, SPRITE_RAM_SIZE);
+    std::memcpy(shownOam.data(), console.ppu.oam, SPRITE_RAM_SIZE);
 }
 
 void Host::TakeRequests(uint32_t requests)

@@ -24,6 +24,7 @@ public:
     void Step(CMachine& host, int wholeLine) override;
     void Reset() override;
     void TakeRequests(uint32_t requests) override;
+    void MirrorPictureMemory() override;
 
     // Copies the console's state into the machine's images and registers
     // (whenever it stops), or only the registers and the scanline (before each
@@ -38,11 +39,24 @@ public:
     // Turns the finished picture into the display's frame buffer (and shows it).
     void DrawFrame() const;
     void ShowFrame() const;
+    // One frame's instructions, up to line 240 or a stop (true); with the
+    // debugger's hook they are counted, the lines begun told, and with
+    // `checked` each instruction asked about.
+    bool RunFramePlain(CMachine& host);
+    bool RunFrameHooked(CMachine& host, IDebugHook& hook, bool checked, bool& debugStop);
+    // After the instruction that began line 240: the picture shown, the
+    // pacer and the sound told, then the next frame's controllers latched.
+    void EndFrame(CMachine& host);
+    void LatchPads();
+    // Tells the hook the line the picture unit has begun since the last
+    // report, if any; true: stop here.
+    bool TellLine(CMachine& host, IDebugHook& hook);
+    // Where the debugger's line reports start from: the line begun when the
+    // last one was told (a state load, a step or a reset starts afresh).
+    void SyncLine() { toldLine = console.ppu.scanline; }
     // The screen's pixel for a frame pixel with emphasis bits (a table of
     // the 512, made for the display's pixel format).
     uint16_t EmphasisedPixel(const CDisplayWindow& display, uint16_t pixel) const;
-    // One instruction with the debugger's checks around it; true: stop here.
-    bool DebugStep(IDebugHook& hook);
 
     Console console;
     // The images as Mirror left them, to tell the viewers' edits.
@@ -54,6 +68,9 @@ public:
     mutable bool emphasisBuilt = false;
     // Battery RAM file of this cartridge; empty: not kept.
     std::string batteryPath;
+    int toldLine = 0;
+    bool toldKnown = false;  // toldLine follows the picture unit (the hook ran)
+    uint32_t untold = 0;  // instructions run since the hook last heard of them
 };
 
 // The cartridge record as the accurate console takes it. A NES 2.0 header

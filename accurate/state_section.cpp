@@ -38,6 +38,7 @@ void Load(const uint8_t* data, size_t, const state::RestoreOptions&)
 {
     if (Host* host = Current()) {
         host->console.Load(data);
+        host->SyncLine();
         host->Mirror();
         host->DrawFrame();
     }

@@ -86,7 +86,14 @@ public:
     virtual void Step(CMachine& host, int wholeLine) = 0;
     virtual void Reset() = 0;
     virtual void TakeRequests(uint32_t requests) = 0;
+    // Copies PPU memory and sprite RAM into the machine's images (the
+    // picture viewers' copy at a frame start, on the thread running it).
+    virtual void MirrorPictureMemory() {}
 };
+
+// The attached console's lines per frame: 0-239 drawn, 240 idle, 241-260
+// vertical blank, 261 the pre-render line.
+constexpr int ATTACHED_SCANLINES = 262;
 
 // Paces the frame loop (the desktop program); the runner has none.
 class IFramePacer {
@@ -113,16 +120,39 @@ public:
     virtual void Stepped() = 0;
 
     // An attached console runs its own loop and asks these instead. Checked:
-    // whether this run wants the calls below at all (with none, no cost).
-    // Watch: the flag table of CPU addresses whose reads (bit 1) and writes
-    // (bit 2) it wants told, or null. Before: with the registers mirrored,
-    // before the instruction `opcode` at g_regPC; After: once it ran, with the
-    // first watched access it made (null: none). A true return ends the run
-    // there; Stop then tells it, once the images show the stopped machine.
+    // whether this run wants the calls around each instruction at all (with
+    // none, no cost). Watch: the flag table of CPU addresses whose reads
+    // (bit 1) and writes (bit 2) it wants told, or null; PpuWatch: the same
+    // for PPU addresses reached through $2007 (bit 0 read, bit 1 write).
+    // Before: with the registers mirrored, before the instruction `opcode` at
+    // g_regPC; After: once it ran, with the first watched accesses it made.
+    // Line: before the first instruction at which the picture unit is on
+    // line `to` (0 to ATTACHED_SCANLINES - 1), having begun every line after
+    // `from` up to it, `instructions` having run since the last Line or Ran
+    // call; Ran: the run ends, `instructions` having run since. A true return
+    // ends the run there; Stop then tells it, once the images show the
+    // stopped machine. Replaying: the run goes on whatever the run state,
+    // until a goal stops it (stepping back).
+    struct WatchedAccesses {
+        bool cpu = false;
+        bool cpuWrite = false;
+        uint16_t cpuAddress = 0;
+        bool ppu = false;
+        bool ppuWrite = false;
+        uint16_t ppuAddress = 0;
+    };
     virtual bool AttachedChecked() { return false; }
     virtual const uint8_t* AttachedWatch() { return nullptr; }
+    virtual const uint8_t* AttachedPpuWatch() { return nullptr; }
     virtual bool AttachedBefore(uint8_t opcode) { (void)opcode; return false; }
-    virtual bool AttachedAfter(const uint16_t* address, bool write) { (void)address; (void)write; return false; }
+    virtual bool AttachedAfter(const WatchedAccesses& seen) { (void)seen; return false; }
+    virtual bool AttachedLine(int from, int to, uint32_t instructions)
+    {
+        (void)from, (void)to, (void)instructions;
+        return false;
+    }
+    virtual void AttachedRan(uint32_t instructions) { (void)instructions; }
+    virtual bool AttachedReplaying() { return false; }
     virtual void AttachedStop() {}
 };
 

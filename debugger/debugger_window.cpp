@@ -257,14 +257,11 @@ void CDebuggerWindow::Refresh()
             if (session.trace.Full()) traceText += " (limit reached)";
         }
     }
-    // The accurate console runs its own loop: it asks the hook around each
-    // instruction, but has no scanline slices to stop at nor a timeline.
-    const bool described = g_machine && !g_machine->attached;
-    if (!described) message = "accurate console: no FRAME, SCANLINE or BACK";
     const bool stopped = g_running.load() != 1 && g_romLoaded == 1;
-    for (const char* name : {"step", "over", "out", "run"}) Button(name)->setEnabled(stopped);
-    for (const char* name : {"frame", "scanline", "back", "backframe"}) Button(name)->setEnabled(stopped && described);
+    for (const char* name : {"step", "over", "out", "frame", "scanline", "back", "backframe", "run"})
+        Button(name)->setEnabled(stopped);
     Button("stop")->setEnabled(running);
+    scanlineEdit->setPlaceholderText(g_machine && g_machine->attached ? QStringLiteral("0-261") : QStringLiteral("0-262"));
     Button("trace")->setText(session.trace.Active() ? QStringLiteral("STOP") : QStringLiteral("START"));
     if (selected >= static_cast<int>(lines.size())) selected = static_cast<int>(lines.size()) - 1;
     // The title carries the status too, for the window list and for scripts.
@@ -389,8 +386,9 @@ void CDebuggerWindow::Step(int command)
     case STEP_SCANLINE: {
         bool ok = false;
         const int line = scanlineEdit->text().trimmed().toInt(&ok);
-        if (!ok || line < 0 || line >= SCANLINES_PER_FRAME) {
-            message = "scanline: a number from 0 to 262";
+        const int lines = g_machine->attached ? ATTACHED_SCANLINES : SCANLINES_PER_FRAME;
+        if (!ok || line < 0 || line >= lines) {
+            message = "scanline: a number from 0 to " + std::to_string(lines - 1);
             Refresh();
             return;
         }

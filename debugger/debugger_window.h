@@ -51,6 +51,7 @@ public:
     std::string Status() const { return status; }
     std::string Message() const { return message; }
     QLineEdit* BreakpointEdit() const { return breakpointEdit; }
+    QLineEdit* ScanlineEdit() const { return scanlineEdit; }
     QPushButton* Button(const char* name) const;
 
     // The commands, as the buttons give them.

@@ -60,6 +60,8 @@ public:
     // All 64 K CPU flags, indexed by address.
     const uint8_t* CpuFlagTable() const { return cpuFlags.data(); }
     uint8_t PpuFlags(uint16_t address) const { return ppuFlags[address & 0x3FFF]; }
+    // All 16 K PPU flags, indexed by the 14-bit address.
+    const uint8_t* PpuFlagTable() const { return ppuFlags.data(); }
 
 private:
     void Rebuild();

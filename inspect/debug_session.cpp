@@ -122,6 +122,7 @@ void CDebugSession::Resumed()
     // next instruction not yet shown to anybody.
     if (g_runControl.ContinuesHeldRun()) return;
     scanlineReached = false;
+    attachedRan = false;
     // The instruction the machine stands before has been shown: run it.
     skipExecOnce = true;
     if (goalFresh) goalFresh = false;
@@ -150,13 +151,18 @@ void CDebugSession::StopInside(CMachine& m, const StopReason& reason)
     Stop(reason);
 }
 
-void CDebugSession::FrameStarts(CMachine& m)
+void CDebugSession::NewFrame()
 {
     ++frame;
     previousFrameInstructions = instructionsInFrame;
     instructionsInFrame = 0;
     positionKnown = true;
     lastScroll = scroll;
+}
+
+void CDebugSession::FrameStarts(CMachine& m)
+{
+    NewFrame();
     // The frame's state is the one a stop right here leaves: the slice of
     // scanline 0 begun, nothing run yet.
     m.sliceInterrupted = 1;
@@ -320,24 +326,28 @@ void CDebugSession::SliceEnded()
 }
 
 // The attached console: the same breakpoints and goals, asked around each of
-// its instructions. Scanline goals and PPU breakpoints are the frame loop's.
+// its instructions, and at each line it begins.
 bool CDebugSession::AttachedChecked()
 {
-    if (replaying) return false;
-    return breakpoints.AnyExecute() || breakpoints.AnyAccess() || trace.Active() ||
-           goal.kind == Goal::Kind::Instructions || goal.kind == Goal::Kind::StepOver ||
-           goal.kind == Goal::Kind::StepOut;
+    if (replaying) return goal.kind == Goal::Kind::Instructions;
+    return breakpoints.Any() || trace.Active() || goal.kind == Goal::Kind::Instructions ||
+           goal.kind == Goal::Kind::StepOver || goal.kind == Goal::Kind::StepOut;
 }
 
 const uint8_t* CDebugSession::AttachedWatch()
 {
-    return breakpoints.AnyAccess() && !replaying ? breakpoints.CpuFlagTable() : nullptr;
+    return (breakpoints.AnyAccess() || breakpoints.AnyPpu()) && !replaying ? breakpoints.CpuFlagTable() : nullptr;
+}
+
+const uint8_t* CDebugSession::AttachedPpuWatch()
+{
+    return breakpoints.AnyPpu() && !replaying ? breakpoints.PpuFlagTable() : nullptr;
 }
 
 bool CDebugSession::AttachedBefore(uint8_t opcode)
 {
     const uint16_t pc = g_regPC;
-    if (!skipExecOnce) {
+    if (!skipExecOnce && !replaying) {
         if (breakpoints.CpuFlags(pc) & CBreakpointList::CPU_EXECUTE) {
             if (Breakpoint* b = breakpoints.Match(BreakKind::Execute, pc)) {
                 ++b->hits;
@@ -358,27 +368,34 @@ bool CDebugSession::AttachedBefore(uint8_t opcode)
         }
     }
     skipExecOnce = false;
-    if (trace.Active()) trace.Write(symbols.Empty() ? nullptr : &symbols);
+    if (trace.Active() && !replaying) trace.Write(symbols.Empty() ? nullptr : &symbols);
     attachedPc = pc;
     attachedS = g_regS;
     attachedOpcode = opcode;
     return false;
 }
 
-bool CDebugSession::AttachedAfter(const uint16_t* address, bool write)
+bool CDebugSession::AttachedAfter(const WatchedAccesses& seen)
 {
     attachedStop = StopReason{};
     attachedStop.pc = attachedPc;
-    if (address) {
-        const BreakKind kind = write ? BreakKind::Write : BreakKind::Read;
-        if (Breakpoint* b = breakpoints.Match(kind, *address)) {
-            ++b->hits;
-            attachedStop.kind = StopReason::Kind::Breakpoint;
-            attachedStop.breakpointId = b->id;
-            attachedStop.access = kind;
-            attachedStop.address = *address;
-            return true;
-        }
+    // As on the frame loop: the CPU's accesses first, then PPU memory's.
+    Breakpoint* hit = nullptr;
+    if (seen.cpu) {
+        attachedStop.access = seen.cpuWrite ? BreakKind::Write : BreakKind::Read;
+        attachedStop.address = seen.cpuAddress;
+        hit = breakpoints.Match(attachedStop.access, seen.cpuAddress);
+    }
+    if (!hit && seen.ppu) {
+        attachedStop.access = seen.ppuWrite ? BreakKind::PpuWrite : BreakKind::PpuRead;
+        attachedStop.address = seen.ppuAddress;
+        hit = breakpoints.Match(attachedStop.access, seen.ppuAddress);
+    }
+    if (hit) {
+        ++hit->hits;
+        attachedStop.kind = StopReason::Kind::Breakpoint;
+        attachedStop.breakpointId = hit->id;
+        return true;
     }
     if (goal.kind == Goal::Kind::StepOut && IsReturn(attachedOpcode) && attachedS >= goal.s) {
         attachedStop.kind = StopReason::Kind::StepOut;
@@ -386,6 +403,32 @@ bool CDebugSession::AttachedAfter(const uint16_t* address, bool write)
     }
     if (goal.kind == Goal::Kind::Instructions && --goal.count == 0) {
         attachedStop.kind = StopReason::Kind::Instructions;
+        attachedStop.pc = g_regPC;
+        return true;
+    }
+    return false;
+}
+
+bool CDebugSession::AttachedLine(int from, int to, uint32_t instructions)
+{
+    instructionsInFrame += instructions;
+    // A line told before the run's first instruction is the one the machine
+    // stood at (a power-on's first): a goal wants the next one.
+    const bool standing = !attachedRan && instructions == 0;
+    if (instructions) attachedRan = true;
+    // Whether line `line`'s start lies in (from, to], going forwards.
+    auto begun = [from, to](int line) {
+        const int ahead = (line - from + ATTACHED_SCANLINES) % ATTACHED_SCANLINES;
+        return ahead >= 1 && ahead <= (to - from + ATTACHED_SCANLINES) % ATTACHED_SCANLINES;
+    };
+    if (begun(0)) {
+        NewFrame();
+        if (frameStarting) frameStarting();
+    }
+    if (goal.kind == Goal::Kind::Scanline && !standing && begun(goal.scanline)) {
+        attachedStop = StopReason{};
+        attachedStop.kind = StopReason::Kind::Scanline;
+        attachedStop.scanline = goal.scanline;
         attachedStop.pc = g_regPC;
         return true;
     }

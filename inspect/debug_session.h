@@ -62,8 +62,10 @@ public:
     void StepOver();
     // On until an RTS or RTI leaves the routine the PC is in.
     void StepOut();
-    // On to the start of scanline `scanline` (0-262), before its first
-    // instruction; 0 is the start of the next frame.
+    // On to the start of scanline `scanline` (0-262; on the attached console
+    // 0-261), before its first instruction; 0 is the start of the next frame.
+    // A line the frame has passed, or the one the machine stands at, is the
+    // next frame's.
     void RunToScanline(int scanline);
     void ClearGoal() { goal = Goal{}; }
     // The goal survives the next run's start too (a replay that runs the
@@ -106,7 +108,15 @@ public:
     bool AttachedChecked() override;
     const uint8_t* AttachedWatch() override;
     bool AttachedBefore(uint8_t opcode) override;
-    bool AttachedAfter(const uint16_t* address, bool write) override;
+    const uint8_t* AttachedPpuWatch() override;
+    bool AttachedAfter(const WatchedAccesses& seen) override;
+    bool AttachedLine(int from, int to, uint32_t instructions) override;
+    void AttachedRan(uint32_t instructions) override
+    {
+        instructionsInFrame += instructions;
+        if (instructions) attachedRan = true;
+    }
+    bool AttachedReplaying() override { return replaying; }
     void AttachedStop() override;
 
 private:
@@ -124,6 +134,7 @@ private:
     bool SliceChecked(CMachine& m, bool fresh);
     void SliceEnded();
     void FrameStarts(CMachine& m);
+    void NewFrame();
     void Stop(const StopReason& reason);
     void StopInside(CMachine& m, const StopReason& reason);
     void SetGoal(const Goal& g);
@@ -144,6 +155,7 @@ private:
     uint16_t attachedPc = 0;
     uint8_t attachedS = 0;
     uint8_t attachedOpcode = 0;
+    bool attachedRan = false;  // an instruction has run since the run began
     StopReason attachedStop;
 };
 

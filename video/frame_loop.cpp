@@ -3,6 +3,7 @@
 #include "core/cartridge.h"
 #include "core/machine.h"
 #include "video/display.h"
+#include "video/waiting_loops.h"
 
 namespace {
 
@@ -13,63 +14,6 @@ inline void DrawScanline(CDisplayWindow* display)
     display->linePointer = display->surfaceBits + g_scanline * display->pitchPixels;
     if (g_renderWindow == 1) display->RenderBackgroundLine();
     display->RenderSpriteLine();
-}
-
-constexpr uint8_t JMP_ABSOLUTE = 0x4C;
-
-// True when the instruction at `pc` is a JMP to itself: a program waiting for
-// an interrupt. Until the slice ends it changes nothing but the cycle count.
-inline bool JumpsToItself(uint16_t pc)
-{
-    if (g_cpuMemory[pc] != JMP_ABSOLUTE) return false;
-    const uint16_t operand = static_cast<uint16_t>(pc + 1);
-    return (g_cpuMemory[operand] | (g_cpuMemory[static_cast<uint16_t>(operand + 1)] << 8)) == pc;
-}
-
-// Zero-page reads that leave the same state when run again: the loads and
-// compares, and BIT.
-inline bool RepeatableRead(uint8_t opcode)
-{
-    return opcode == 0xA5 || opcode == 0xA6 || opcode == 0xA4 || opcode == 0xC5 || opcode == 0xE4 ||
-           opcode == 0xC4 || opcode == 0x24;
-}
-
-// True when `head` holds a polling loop: a repeatable zero-page read followed
-// by the conditional branch `branch` back to it (a program waiting for an
-// interrupt to change RAM).
-inline bool PollingLoopAt(uint16_t head, uint8_t branch)
-{
-    return RepeatableRead(g_cpuMemory[head]) && g_cpuMemory[static_cast<uint16_t>(head + 2)] == branch &&
-           g_cpuMemory[static_cast<uint16_t>(head + 3)] == 0xFC;
-}
-
-// After an instruction at `at` that went back to PC: when the machine now
-// waits in a loop that changes nothing but the cycle count until the slice
-// ends, counts those cycles at once (nobody watches them one by one in this
-// loop). The slice ends where running it instruction by instruction ends it.
-inline void SkipWaiting(CMachine& m, uint16_t at)
-{
-    const uint32_t budget = m.cycleBudget.load(std::memory_order_relaxed);
-    if (m.cycleCount >= budget) return;
-    if (m.opcode == JMP_ABSOLUTE && JumpsToItself(g_regPC)) {
-        const uint32_t cost = g_cycleTable[JMP_ABSOLUTE];
-        m.cycleCount += (budget - m.cycleCount + cost - 1) / cost * cost;
-        return;
-    }
-    const uint16_t head = g_regPC;
-    const uint8_t branch = m.opcode;
-    if ((branch & 0x1F) != 0x10 || head != static_cast<uint16_t>(at - 2) || !PollingLoopAt(head, branch)) return;
-    // One round as the loop runs it, so that the branch follows the read's
-    // own flags; if it comes back, every further round is the same.
-    const uint32_t start = m.cycleCount;
-    for (int i = 0; i < 2; ++i) {
-        m.cycleCount += m.ExecuteInstruction();
-        if (m.cycleCount >= budget) return;
-    }
-    if (g_regPC != head || m.opcode != branch) return;
-    const uint32_t round = m.cycleCount - start;
-    // Whole rounds that end below the budget; the last one runs.
-    m.cycleCount += (budget - m.cycleCount - 1) / round * round;
 }
 
 }  // namespace
@@ -94,15 +38,15 @@ void CMachine::RunFrames()
                     cycleCount += cycles;
                 } while (cycleCount < cycleBudget.load(std::memory_order_relaxed));
             } else {
-                // Waiting loops are counted up to the budget at once: until
-                // the slice ends they change nothing but the cycle count
+                // Waiting loops are counted up to the budget at once
                 // (nobody watches them one by one here).
+                CWaitingLoops waiting;
                 do {
                     const uint16_t at = g_regPC;
                     const uint32_t cycles = ExecuteInstruction();
                     cycleCount += cycles;
-                    // Only a jump or a branch goes back (or nowhere).
-                    if (g_regPC <= at) SkipWaiting(*this, at);
+                    // Only a jump, a branch or a return goes back (or nowhere).
+                    if (g_regPC <= at) waiting.AfterBackwardJump(*this, at);
                 } while (cycleCount < cycleBudget.load(std::memory_order_relaxed));
             }
         }

@@ -151,7 +151,8 @@ private slots:
     }
 
     // The accurate console on the emulation thread: the breakpoint stops its
-    // own loop, STEP goes one instruction, and what it lacks is switched off.
+    // own loop, STEP goes one instruction, BACK takes it back, SCANLINE stops
+    // at a line start and knows the console's 262 lines.
     void BreakAndStepOnTheAccurateConsole()
     {
         Rig rig;
@@ -167,12 +168,21 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(rig.window->Status().find("stopped: read $0042 at $") == 0, 5000);
         QVERIFY(rig.window->Status().find("(case_rd_zpx)") != std::string::npos);
         QCOMPARE(g_regPC, rig.Label("case_rd_zpy"));
-        QVERIFY(rig.window->Button("step")->isEnabled());
-        QVERIFY(!rig.window->Button("frame")->isEnabled());
-        QVERIFY(!rig.window->Button("back")->isEnabled());
+        for (const char* name : {"step", "frame", "scanline", "back", "backframe"})
+            QVERIFY2(rig.window->Button(name)->isEnabled(), name);
         rig.window->Step(CDebuggerWindow::STEP_INTO);
         QTRY_VERIFY_WITH_TIMEOUT(rig.window->Status().find("stopped: stepped to") == 0, 5000);
         QCOMPARE(g_regPC, uint16_t(rig.Label("case_rd_zpy") + 2));
+        rig.window->Step(CDebuggerWindow::STEP_BACK);
+        QVERIFY2(rig.window->Status().find("stopped: stepped back to") == 0, rig.window->Status().c_str());
+        QCOMPARE(g_regPC, rig.Label("case_rd_zpy"));
+        rig.window->ScanlineEdit()->setText(QStringLiteral("262"));
+        rig.window->Step(CDebuggerWindow::STEP_SCANLINE);
+        QCOMPARE(rig.window->Message(), std::string("scanline: a number from 0 to 261"));
+        rig.window->ScanlineEdit()->setText(QStringLiteral("261"));
+        rig.window->Step(CDebuggerWindow::STEP_SCANLINE);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.window->Status() == "stopped: start of scanline 261", 5000);
+        QCOMPARE(g_scanline, 261);
         rig.bench.StopEmulation();
         accurate::DetachAccurate(*g_machine);
     }

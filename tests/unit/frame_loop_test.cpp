@@ -273,6 +273,132 @@ TEST_F(FrameLoopTest, PollingRamEndsTheSliceAsInstructionByInstruction)
     }
 }
 
+// Everything a slice can change, to tell a slice run instruction by
+// instruction from one whose waiting rounds were counted at once.
+struct SliceOutcome {
+    std::vector<std::pair<std::string, int>> values;
+    std::vector<uint8_t> memory;
+    std::vector<uint8_t> sprites;
+
+    static SliceOutcome Of(const CMachine& m)
+    {
+        return {{{"PC", g_regPC}, {"A", g_regA}, {"X", g_regX}, {"Y", g_regY}, {"P", g_regP}, {"S", g_regS},
+                 {"cycles", int(m.cycleCount)}, {"opcode", m.opcode}, {"effectiveAddress", m.effectiveAddress},
+                 {"operand", m.operand}, {"pointerAddress", m.pointerAddress}, {"sum", m.sum},
+                 {"carryIn", m.carryIn}, {"readScratch", m.readScratch}, {"scrollToggle", m.scrollToggle},
+                 {"dummyReadPending", m.dummyReadPending}, {"vram", g_vramAddress},
+                 {"joypadBit1", int(g_joypadBit1)}},
+                std::vector<uint8_t>(g_cpuMemory, g_cpuMemory + CPU_MEMORY_SIZE),
+                std::vector<uint8_t>(g_spriteRam, g_spriteRam + SPRITE_RAM_SIZE)};
+    }
+};
+
+// Loops that wait on the status register, on RAM through any address, with
+// stack traffic in the round, or count a register down (or up) to 0: each
+// slice must end in the whole state of running it instruction by instruction,
+// at every budget, mid-round too. The last rows look like waiting loops but
+// change something every round (a walking register, a growing stack), so
+// they must run as they are.
+TEST_F(FrameLoopTest, WaitingLoopsEndTheSliceInTheStateOfRunningThem)
+{
+    constexpr uint16_t LOOP = 0xB000;
+    constexpr uint8_t AFTER[] = {0x4C, 0x40, 0xB0};  // the code after a loop: JMP $B040 to itself
+    struct Loop {
+        const char* name;
+        uint16_t head;
+        std::vector<uint8_t> code;
+        uint8_t status;  // $2002
+        uint8_t a, x, y;
+        uint8_t p = 0x24;
+        uint16_t entry = 0;  // where PC starts, from the head
+    } loops[] = {
+        {"BIT $2002, BVC, vertical blank set", LOOP, {0x2C, 0x02, 0x20, 0x50, 0xFB}, 0x80, 0x80, 0, 0},
+        {"LDA $2002, BPL", LOOP, {0xAD, 0x02, 0x20, 0x10, 0xFB}, 0x20, 0, 0, 0},
+        {"CPX zp, BNE out, BIT $2002, BVC back", LOOP, {0xE4, 0x40, 0xD0, 0x3A, 0x2C, 0x02, 0x20, 0x50, 0xF7}, 0x80, 0, 5, 0},
+        {"two status reads and stack traffic", LOOP,
+         {0xEA, 0xAD, 0x02, 0x20, 0xAD, 0x02, 0x20, 0x48, 0x68, 0x48, 0x68, 0x10, 0xF3}, 0x80, 0, 0, 0},
+        {"PLA, PHA, BNE", LOOP, {0x68, 0x48, 0xD0, 0xFC}, 0, 0, 0, 0},
+        {"CMP abs of RAM, BEQ", LOOP, {0xCD, 0x40, 0x03, 0xF0, 0xFB}, 0, 5, 0, 0},
+        {"LDA abs,X, BNE, across a page", 0xB0FB, {0xBD, 0x3B, 0x03, 0xD0, 0xFB}, 0, 0, 5, 0},
+        {"TAX, CPY zp, BCS out, JMP back", LOOP, {0xAA, 0xC4, 0x40, 0xB0, 0x03, 0x4C, 0x00, 0xB0}, 0, 1, 0, 1},
+        // Entered at the branch with A and the flags the round leaves: only
+        // the stack byte PHX changed tells that the next round differs.
+        {"NOP, PLA, PHX, BNE, entered at the branch", LOOP, {0xEA, 0x68, 0xDA, 0xD0, 0xFB}, 0, 0x98, 0x33, 0, 0xA4, 3},
+        // Entered at the branch in vertical blank: the first round reads
+        // bit 7 set, the next ones clear.
+        {"NOP, BIT $2002, BVC, entered at the branch", LOOP, {0xEA, 0x2C, 0x02, 0x20, 0x50, 0xFA}, 0x80, 0x80, 0, 0, 0x24, 4},
+        {"DEX, BNE from 200", LOOP, {0xCA, 0xD0, 0xFD}, 0, 0, 200, 0},
+        {"DEX, BNE from 3", LOOP, {0xCA, 0xD0, 0xFD}, 0, 0, 3, 0},
+        {"DEY, BNE from 1: 256 rounds", LOOP, {0x88, 0xD0, 0xFD}, 0, 0, 0, 1},
+        {"INX, BNE from $F0", LOOP, {0xE8, 0xD0, 0xFD}, 0, 0, 0xF0, 0},
+        {"INY, BNE from $20, ending a page", 0xB0FD, {0xC8, 0xD0, 0xFD}, 0, 0, 0, 0x20},
+        {"LDA $2004, BNE: the sprite address walks", LOOP, {0xAD, 0x04, 0x20, 0xD0, 0xFB}, 0, 0, 0, 0},
+        {"LDA $2007, BEQ: the VRAM address walks", LOOP, {0xAD, 0x07, 0x20, 0xF0, 0xFB}, 0, 0, 0, 0},
+        {"LDA $4016, BEQ: the controller mask walks", LOOP, {0xAD, 0x16, 0x40, 0xF0, 0xFB}, 0, 0, 0, 0},
+        {"LDA abs,X reaching $4016", LOOP, {0xBD, 0x10, 0x40, 0xF0, 0xFB}, 0, 0, 6, 0},
+        {"PHA, BNE: the stack grows", LOOP, {0x48, 0xD0, 0xFD}, 0, 1, 0, 0},
+        {"INC zp, BNE: RAM counts", LOOP, {0xE6, 0x41, 0xD0, 0xFC}, 0, 0, 0, 0},
+    };
+    // Every budget up to 40 ends the slice at every place of these rounds.
+    std::vector<uint32_t> budgets = {137, 200, 1000};
+    for (uint32_t b = MIN_CYCLE_BUDGET; b <= 40; ++b) budgets.push_back(b);
+    for (const Loop& loop : loops) {
+        for (uint32_t budget : budgets) {
+            SCOPED_TRACE(std::string(loop.name) + ", budget " + std::to_string(budget));
+            machine->cycleBudget = budget;
+            // After the first slice and after the second, which starts inside
+            // the loop where the first left it.
+            SliceOutcome outcomes[2][2];
+            for (int watched = 0; watched < 2; ++watched) {
+                machine->instructionObserver = watched ? &CountJump : nullptr;
+                for (int a = 0; a < 0x2000; ++a) g_cpuMemory[a] = uint8_t(a * 7 + 1);
+                for (int a = 0; a < SPRITE_RAM_SIZE; ++a) g_spriteRam[a] = uint8_t(a + 1);
+                for (int a = 0xB000; a < 0xB200; ++a) g_cpuMemory[a] = 0xEA;
+                Put(0xB040, {AFTER[0], AFTER[1], AFTER[2]});
+                uint16_t at = loop.head;
+                for (uint8_t b : loop.code) g_cpuMemory[at++] = b;
+                Put(at, {AFTER[0], AFTER[1], AFTER[2]});
+                g_cpuMemory[0x40] = 5;     // what CPX and CPY compare with
+                g_cpuMemory[0x41] = 0x10;  // INC counts it
+                g_cpuMemory[0x340] = 5;    // CMP abs
+                g_cpuMemory[0x340 + 5] = 7;
+                g_cpuMemory[0x2002] = loop.status;
+                g_cpuMemory[0x2003] = 0x10;
+                g_cpuMemory[0x2000] = 0;
+                g_vramAddress = 0x2000;
+                machine->dummyReadPending = 0;
+                machine->scrollToggle = 1;
+                machine->readScratch = 0x11;
+                machine->opcode = 0xEA;
+                machine->operand = 0x22;
+                machine->effectiveAddress = 0x3333;
+                machine->pointerAddress = 0x4444;
+                machine->sum = 0x55;
+                machine->carryIn = 0;
+                g_joypadBit1 = 1;
+                display->padState1 = 0x800000;  // read as pressed at the 24th read
+                g_regA = loop.a;
+                g_regX = loop.x;
+                g_regY = loop.y;
+                g_regP = loop.p;
+                g_regS = 0xF0;
+                g_scanline = 100;
+                g_regPC = uint16_t(loop.head + loop.entry);
+                for (int slice = 0; slice < 2; ++slice) {
+                    RunScanline();
+                    outcomes[slice][watched] = SliceOutcome::Of(*machine);
+                }
+            }
+            machine->instructionObserver = nullptr;
+            for (const auto& outcome : outcomes) {
+                EXPECT_EQ(outcome[0].values, outcome[1].values);
+                EXPECT_TRUE(outcome[0].memory == outcome[1].memory);
+                EXPECT_TRUE(outcome[0].sprites == outcome[1].sprites);
+            }
+        }
+    }
+}
+
 class StoppingPacer : public IFramePacer {
 public:
     explicit StoppingPacer(const platform::HeadlessVideo& video) : video(video) {}

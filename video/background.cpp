@@ -54,7 +54,7 @@ inline bool SameBytes(const uint8_t (&copy)[16], const uint8_t* bytes)
 // from are compared once per scanline. Only the thread that owns the machine
 // draws, so one set serves the one console.
 struct PixelQuads {
-    alignas(16) Quads quads[4] = {};  // first: the drawing loop indexes it from the start
+    alignas(16) Quads quads[4] = {};  // one block: the plane tables add a sub-palette's first quad
     bool made = false;
     uint8_t paletteMadeFrom[16] = {};
     alignas(16) uint16_t displayMadeFrom[64] = {};

@@ -181,7 +181,7 @@ void CDisplayWindow::RenderSpriteLine()
     if (!(mask & 0x10) || static_cast<uint32_t>(scanline) >= SPRITE_LINES) return;
 
     const uint8_t control = g_cpuMemory[0x2000];
-    const int32_t height = (control & 0x20) ? 16 : 8;
+    const int32_t height = 8 + ((control & 0x20) >> 2);  // 8, or 16 with bit 5
     g_spriteLines.Update(height);
     const int found = g_spriteLines.count[scanline];
     if (g_spriteLines.Overflow(scanline)) g_cpuMemory[0x2002] |= 0x20;

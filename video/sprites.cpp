@@ -121,10 +121,11 @@ struct SpriteLines {
         for (int index = 63; index >= 0; --index) {
             // A sprite starts one line below its Y byte.
             const int first = g_spriteRam[4 * index] + 1;
-            uint8_t* const end = count + std::min(first + height, SPRITE_LINES);
-            uint8_t(*list)[8] = sprites + first;
-            for (uint8_t* found = count + first; found < end; ++found, ++list)
-                if (*found < 8) (*list)[(*found)++] = static_cast<uint8_t>(index);
+            const int end = std::min(first + height, SPRITE_LINES);
+            for (int line = first; line < end; ++line) {
+                uint8_t& found = count[line];
+                if (found < 8) sprites[line][found++] = static_cast<uint8_t>(index);
+            }
         }
     }
 };

@@ -42,26 +42,46 @@ CStateHistory::~CStateHistory() { RecordInput(false); }
 
 Result CStateHistory::Push()
 {
-    Result captured = Capture(scratch, false);
+    Result captured = CapturePieces(own, pieces);
     if (!captured) return captured;
-    if (!newest.empty()) {
+    size_t size = 0;
+    for (const Piece& piece : pieces) size += piece.size;
+    if (!newest.empty() && newest.size() == size) {
+        // The difference is taken against the machine's memory where it lies,
+        // and only its changed bytes are copied into the newest state.
+        CDifferenceCoder coder(code);
+        size_t at = 0;
+        for (const Piece& piece : pieces) {
+            coder.Add(newest.data() + at, piece.data, piece.size, newest.data() + at);
+            at += piece.size;
+        }
+        const size_t length = coder.Finish();
         Entry entry;
-        if (newest.size() == scratch.size()) {
-            EncodeDifference(newest.data(), scratch.data(), newest.size(), entry.bytes);
-        } else {
+        // One allocation of the right size per state.
+        entry.bytes.assign(code.begin(), code.begin() + long(length));
+        Keep(std::move(entry));
+    } else {
+        if (!newest.empty()) {
             // A section changed its size: keep this one whole.
+            Entry entry;
             entry.whole = true;
             entry.bytes = newest;
+            Keep(std::move(entry));
         }
-        entry.bytes.shrink_to_fit();
-        entry.tapeAt = newestTapeAt;
-        olderBytes += entry.bytes.size();
-        older.push_back(std::move(entry));
+        newest.clear();
+        for (const Piece& piece : pieces) newest.insert(newest.end(), piece.data, piece.data + piece.size);
     }
-    newest.swap(scratch);
     newestTapeAt = tapeCursor;
     Trim();
     return {};
+}
+
+void CStateHistory::Keep(Entry entry)
+{
+    entry.tapeAt = newestTapeAt;
+    olderBytes += entry.bytes.size();
+    olderCapacity += entry.bytes.capacity();
+    older.push_back(std::move(entry));
 }
 
 Result CStateHistory::Restore(size_t back, const RestoreOptions& options)
@@ -87,6 +107,7 @@ Result CStateHistory::Restore(size_t back, const RestoreOptions& options)
         newestTapeAt = older[older.size() - back].tapeAt;
         for (size_t k = 0; k < back; ++k) {
             olderBytes -= older.back().bytes.size();
+            olderCapacity -= older.back().bytes.capacity();
             older.pop_back();
         }
     }
@@ -117,9 +138,9 @@ bool CStateHistory::Replaying() const { return recording && tapeCursor < tapeBas
 
 size_t CStateHistory::MemoryBytes() const
 {
-    size_t total = sizeof *this + newest.capacity() + scratch.capacity() + tape.size() * sizeof(uint32_t);
-    for (const Entry& entry : older) total += sizeof entry + entry.bytes.capacity();
-    return total;
+    return sizeof *this + newest.capacity() + scratch.capacity() + code.capacity() + own.capacity() +
+           pieces.capacity() * sizeof(Piece) +
+           tape.size() * sizeof(uint32_t) + older.size() * sizeof(Entry) + olderCapacity;
 }
 
 void CStateHistory::Clear()
@@ -127,6 +148,7 @@ void CStateHistory::Clear()
     newest.clear();
     older.clear();
     olderBytes = 0;
+    olderCapacity = 0;
     tape.clear();
     tapeBase = tapeCursor;
     newestTapeAt = tapeCursor;
@@ -136,6 +158,7 @@ void CStateHistory::Trim()
 {
     while (!older.empty() && (Count() > limits.states || olderBytes + tape.size() * sizeof(uint32_t) > limits.bytes)) {
         olderBytes -= older.front().bytes.size();
+        olderCapacity -= older.front().bytes.capacity();
         older.pop_front();
     }
     // Reads older than the oldest state can never be replayed.

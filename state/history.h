@@ -79,14 +79,20 @@ private:
     };
 
     static uint32_t FilterPadRead(int pad, uint32_t held);
+    // Adds `entry`, the state before the newest, as the newest of the older ones.
+    void Keep(Entry entry);
     void Trim();
 
     Limits limits;
     std::vector<uint8_t> newest;
     uint64_t newestTapeAt = 0;
     std::deque<Entry> older;  // oldest first
-    std::vector<uint8_t> scratch;
-    size_t olderBytes = 0;
+    std::vector<uint8_t> scratch;  // a state being rebuilt
+    std::vector<uint8_t> code;     // the difference being made; only grows
+    std::vector<uint8_t> own;      // a capture's own bytes (CapturePieces)
+    std::vector<Piece> pieces;
+    size_t olderBytes = 0;      // the differences' lengths (the limit)
+    size_t olderCapacity = 0;   // and what they hold allocated
     bool recording = false;
     // Controller reads: pad word, bit 31 set for controller 2. tapeBase is the
     // number of reads dropped off the front, tapeCursor the next read's number.

@@ -161,6 +161,7 @@ void Host::DrawFrame() const
     for (int y = 0; y < FRAME_HEIGHT; ++y) {
         uint16_t* const row = display->surfaceBits + y * display->pitchPixels;
         const uint16_t* const from = source + y * 256;
+#pragma GCC unroll 8
         for (int x = 0; x < VISIBLE_WIDTH; ++x) row[x] = screen[from[x] & 0x1FF];
     }
 }

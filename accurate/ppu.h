@@ -87,11 +87,14 @@ private:
     void RenderDot();
     void RenderSpan(int count);
     void RenderTiles(int tiles);
+    void DrawTiles(const uint64_t* rows, int tiles);
     void PartialTile(int end);
     void SpriteSpan(int count);
     void PrefetchTiles(bool toEnd);
     void FetchSprites();
-    void FetchTile(uint64_t at, uint16_t table);
+    struct Fetcher;
+    Fetcher MakeFetcher() const;
+    void KeepFetcher(const Fetcher& fetcher);
     void BusAt(uint16_t address, uint64_t at);
     static uint8_t Reverse(uint8_t b);
     int IdleDots(int count) const;

@@ -34,22 +34,72 @@ inline void Ppu::BusAt(uint16_t address, uint64_t at)
     if (board->watchesPpuBus && ((address & 0x1000) != 0) != board->a12) board->PpuAddress(address & 0x3FFF, at);
 }
 
-// A tile's four fetches on dots 1, 3, 5 and 7 after `at`, then coarse X on
-// dot 8. v stays put until then, so the fetches read it as they would
-// one by one; name-table and attribute addresses keep A12 low, so only the
-// name-table fetch and the first pattern fetch can change it.
-inline void Ppu::FetchTile(uint64_t at, uint16_t table)
+namespace {
+
+uint16_t NextX(uint16_t v) { return static_cast<uint16_t>((v & 0x1F) == 31 ? (v & ~0x1F) ^ 0x0400 : v + 1); }
+
+}  // namespace
+
+// The background fetches of a stretch, on copies of the registers they use:
+// nothing else reaches the board before the stretch ends, and the board
+// keeps the A12 of each address it is told.
+struct Ppu::Fetcher {
+    Board& board;
+    const uint8_t* vram;
+    const bool watch;
+    bool a12;
+    const uint16_t table;
+    uint16_t v;
+    uint8_t name, attribute, lo, hi;
+    // The attribute byte of v's group of four tiles, once read in this stretch.
+    bool groupRead = false;
+    uint8_t group = 0;
+
+    void Bus(uint16_t address, uint64_t at)
+    {
+        const bool high = address & 0x1000;
+        if (watch && high != a12) {
+            board.PpuAddress(address & 0x3FFF, at);
+            a12 = high;
+        }
+    }
+    // A tile's four fetches on dots 1, 3, 5 and 7 after `at`, then coarse X
+    // on dot 8. v stays put until then, so the fetches read it as they would
+    // one by one; name-table and attribute addresses keep A12 low, so only
+    // the name-table fetch and the first pattern fetch can change it.
+    void Tile(uint64_t at)
+    {
+        const uint16_t nameAt = static_cast<uint16_t>(0x2000 | (v & 0x0FFF));
+        Bus(nameAt, at + 1);
+        name = vram[board.NametableOffset(nameAt)];
+        if (!groupRead || (v & 3) == 0) {
+            const uint16_t attributeAt =
+                static_cast<uint16_t>(0x23C0 | (v & 0x0C00) | ((v >> 4) & 0x38) | ((v >> 2) & 7));
+            group = vram[board.NametableOffset(attributeAt)];
+            groupRead = true;
+        }
+        attribute = (group >> (((v >> 4) & 4) | (v & 2))) & 3;
+        const uint16_t pattern = static_cast<uint16_t>(table | name << 4 | (v >> 12));
+        Bus(pattern, at + 5);
+        lo = board.ReadChr(pattern);
+        hi = board.ReadChr(pattern | 8);
+        v = NextX(v);
+    }
+};
+
+Ppu::Fetcher Ppu::MakeFetcher() const
 {
-    const uint16_t name = static_cast<uint16_t>(0x2000 | (v & 0x0FFF));
-    BusAt(name, at + 1);
-    ntByte = vram[board->NametableOffset(name)];
-    const uint16_t attribute = static_cast<uint16_t>(0x23C0 | (v & 0x0C00) | ((v >> 4) & 0x38) | ((v >> 2) & 7));
-    atBits = (vram[board->NametableOffset(attribute)] >> (((v >> 4) & 4) | (v & 2))) & 3;
-    const uint16_t pattern = static_cast<uint16_t>(table | ntByte << 4 | (v >> 12));
-    BusAt(pattern, at + 5);
-    patternLo = board->ReadChr(pattern);
-    patternHi = board->ReadChr(pattern | 8);
-    IncrementX();
+    return Fetcher{*board, vram, board->watchesPpuBus, board->a12, static_cast<uint16_t>((ctrl & 0x10) ? 0x1000 : 0),
+                   v, ntByte, atBits, patternLo, patternHi};
+}
+
+void Ppu::KeepFetcher(const Fetcher& f)
+{
+    v = f.v;
+    ntByte = f.name;
+    atBits = f.attribute;
+    patternLo = f.lo;
+    patternHi = f.hi;
 }
 
 namespace {
@@ -106,7 +156,8 @@ thread_local PairColours g_pairColours;
 // bytes, which that pixel does not read; so pixel k is bit 15 - fineX - k of
 // the registers as reloaded (high bytes, then low), and the tile ends with
 // them shifted by 7 more. After the first tile the high bytes are the tile
-// before's low ones and the low bytes the tile just fetched.
+// before's low ones and the low bytes the tile just fetched. The fetches
+// come first and the pixels after: neither can see the other's effects.
 void Ppu::RenderTiles(int tiles)
 {
     const bool visible = scanline < 240;
@@ -118,9 +169,68 @@ void Ppu::RenderTiles(int tiles)
         aLo = (aLo << 1 & 0xFF00) | ((atBits & 1) ? 0xFF : 0);
         aHi = (aHi << 1 & 0xFF00) | ((atBits & 2) ? 0xFF : 0);
     }
-    uint32_t highPlanes = Planes(lo >> 8, hi >> 8, aLo >> 8, aHi >> 8);
-    uint32_t lowPlanes = Planes(lo, hi, aLo, aHi);
-    uint64_t highRow = Row(highPlanes), lowRow = Row(lowPlanes);
+    // Tile n's registers: planes and rows [n] for the high bytes, [n + 1] for the low.
+    uint32_t planes[34];
+    uint64_t rows[34];
+    planes[0] = Planes(lo >> 8, hi >> 8, aLo >> 8, aHi >> 8);
+    planes[1] = Planes(lo, hi, aLo, aHi);
+    rows[0] = Row(planes[0]);
+    rows[1] = Row(planes[1]);
+    const uint64_t start = dotCount;
+    Fetcher f = MakeFetcher();
+    if (f.watch && f.table) {
+        // A12 rises and falls in every tile: each address the board must see.
+        for (int n = 0; n < tiles; ++n) {
+            f.Tile(start + 8 * static_cast<uint64_t>(n));
+            planes[n + 2] = f.lo | f.hi << 8 | ATTRIBUTE_PLANES[f.attribute];
+            rows[n + 2] = SPREAD.bytes[f.lo] | SPREAD.bytes[f.hi] << 1 | ATTRIBUTE_ROW[f.attribute];
+        }
+    } else {
+        // A12 stays low from the first name-table fetch on: the board needs
+        // that one at most. The row's names and attribute groups lie in a row
+        // of name-table memory until coarse X wraps into the next table.
+        f.Bus(static_cast<uint16_t>(0x2000 | (f.v & 0x0FFF)), start + 1);
+        const int yShift = (f.v >> 4) & 4;
+        const uint16_t base = static_cast<uint16_t>(f.table | (f.v >> 12));
+        const uint8_t* names = vram + board->NametableOffset(static_cast<uint16_t>(0x2000 | (f.v & 0x0FE0)));
+        const uint8_t* groups =
+            vram + board->NametableOffset(static_cast<uint16_t>(0x23C0 | (f.v & 0x0C00) | ((f.v >> 4) & 0x38)));
+        for (int n = 0; n < tiles; ++n) {
+            const int x = f.v & 0x1F;
+            f.name = names[x];
+            f.attribute = (groups[x >> 2] >> (yShift | (x & 2))) & 3;
+            const uint16_t pattern = static_cast<uint16_t>(base | f.name << 4);
+            f.lo = board->ReadChr(pattern);
+            f.hi = board->ReadChr(pattern | 8);
+            planes[n + 2] = f.lo | f.hi << 8 | ATTRIBUTE_PLANES[f.attribute];
+            rows[n + 2] = SPREAD.bytes[f.lo] | SPREAD.bytes[f.hi] << 1 | ATTRIBUTE_ROW[f.attribute];
+            f.v = NextX(f.v);
+            if (x == 31) {
+                names = vram + board->NametableOffset(static_cast<uint16_t>(0x2000 | (f.v & 0x0FE0)));
+                groups = vram + board->NametableOffset(
+                                    static_cast<uint16_t>(0x23C0 | (f.v & 0x0C00) | ((f.v >> 4) & 0x38)));
+            }
+        }
+    }
+    KeepFetcher(f);
+    if (visible) DrawTiles(rows, tiles);
+    dot += 8 * tiles;
+    if (dot == 256) IncrementY();
+    // The registers as the last tile left them: its reloaded pair shifted by 7.
+    const uint32_t high = planes[tiles - 1], low = planes[tiles];
+    const auto plane = [&](int p) {
+        return static_cast<uint16_t>(((high >> (8 * p)) & 0xFF) << 15 | ((low >> (8 * p)) & 0xFF) << 7);
+    };
+    shiftLo = plane(0);
+    shiftHi = plane(1);
+    attrLo = plane(2);
+    attrHi = plane(3);
+    dotCount = start + 8 * static_cast<uint64_t>(tiles);
+}
+
+// The pixels of RenderTiles' tiles, from their rows.
+void Ppu::DrawTiles(const uint64_t* rows, int tiles)
+{
     // The sixteen background colours as shown; an index with colour 0 shows
     // the backdrop.
     const uint8_t grey = (mask & 1) ? 0x30 : 0x3F;
@@ -128,55 +238,33 @@ void Ppu::RenderTiles(int tiles)
     std::memcpy(colours, palette, sizeof colours);
     for (uint64_t& c : colours)
         c = ((c & 0xFFFFFF00FFFFFF00ull) | palette[0] * 0x0000000100000001ull) & (grey * 0x0101010101010101ull);
-    const uint32_t* const pairs = visible ? g_pairColours.For(colours, mask) : nullptr;
-    const bool background = mask & 0x08, backgroundLeft = mask & 0x02;
-    const bool sprites = mask & 0x10, spritesLeft = mask & 0x04;
+    const uint32_t* const pairs = g_pairColours.For(colours, mask);
+    // The first pixels that show the background and the sprites.
+    const int backgroundFrom = (mask & 0x08) ? ((mask & 0x02) ? 0 : 8) : 256;
+    const int spritesFrom = (mask & 0x10) ? ((mask & 0x04) ? 0 : 8) : 256;
     // Pixel k is byte fineX + k of the high row, running on into the low row.
     const int highShift = 8 * fineX, lowShift = 63 - 8 * fineX;
-    const uint16_t table = (ctrl & 0x10) ? 0x1000 : 0;
     uint16_t* const out = frame + scanline * 256;
-    const uint64_t start = dotCount;
     for (int n = 0; n < tiles; ++n) {
-        if (n > 0) {
-            highPlanes = lowPlanes;
-            lowPlanes = patternLo | patternHi << 8 | ATTRIBUTE_PLANES[atBits];
-            highRow = lowRow;
-            lowRow = SPREAD.bytes[patternLo] | SPREAD.bytes[patternHi] << 1 | ATTRIBUTE_ROW[atBits];
-        }
-        const int x = dot;
-        if (visible) {
-            uint64_t pixels = 0;
-            if (background && (x >= 8 || backgroundLeft)) pixels = highRow >> highShift | (lowRow << 1) << lowShift;
-            uint64_t spriteRow;
-            std::memcpy(&spriteRow, spriteLine + x, 8);
-            if (spriteRow && sprites && (x >= 8 || spritesLeft)) {
-                for (int k = 0; k < 8; ++k) {
-                    const uint8_t index = static_cast<uint8_t>(pixels >> (8 * k));
-                    const uint8_t sprite = spriteLine[x + k];
-                    const bool opaque = index & 3;
-                    if ((sprite & 3) && (sprite & 0x40) && opaque && x + k != 255) status |= 0x40;
-                    out[x + k] = (sprite & 3) && (!opaque || !(sprite & 0x20))
-                                     ? FramePixel(palette[0x10 | (sprite & 0x0F)] & grey, mask)
-                                     : static_cast<uint16_t>(pairs[index]);
-                }
-            } else {
-                const uint64_t both = pixels | pixels >> 4;
-                for (int j = 0; j < 4; ++j) std::memcpy(out + x + 2 * j, &pairs[(both >> (16 * j)) & 0xFF], 4);
+        const int x = dot + 8 * n;
+        const uint64_t pixels = x >= backgroundFrom ? rows[n] >> highShift | (rows[n + 1] << 1) << lowShift : 0;
+        uint64_t spriteRow;
+        std::memcpy(&spriteRow, spriteLine + x, 8);
+        if (spriteRow && x >= spritesFrom) {
+            for (int k = 0; k < 8; ++k) {
+                const uint8_t index = static_cast<uint8_t>(pixels >> (8 * k));
+                const uint8_t sprite = spriteLine[x + k];
+                const bool opaque = index & 3;
+                if ((sprite & 3) && (sprite & 0x40) && opaque && x + k != 255) status |= 0x40;
+                out[x + k] = (sprite & 3) && (!opaque || !(sprite & 0x20))
+                                 ? FramePixel(palette[0x10 | (sprite & 0x0F)] & grey, mask)
+                                 : static_cast<uint16_t>(pairs[index]);
             }
+        } else {
+            const uint64_t both = pixels | pixels >> 4;
+            for (int j = 0; j < 4; ++j) std::memcpy(out + x + 2 * j, &pairs[(both >> (16 * j)) & 0xFF], 4);
         }
-        FetchTile(start + 8 * n, table);
-        dot += 8;
     }
-    if (dot == 256) IncrementY();
-    // The registers as the last tile left them: its reloaded pair shifted by 7.
-    const auto plane = [&](int p) {
-        return static_cast<uint16_t>(((highPlanes >> (8 * p)) & 0xFF) << 15 | ((lowPlanes >> (8 * p)) & 0xFF) << 7);
-    };
-    shiftLo = plane(0);
-    shiftHi = plane(1);
-    attrLo = plane(2);
-    attrHi = plane(3);
-    dotCount = start + 8 * static_cast<uint64_t>(tiles);
 }
 
 // Dots dot+1 .. end of a rendering line, all within one tile's eight dots
@@ -283,24 +371,24 @@ void Ppu::SpriteSpan(int count)
 void Ppu::PrefetchTiles(bool toEnd)
 {
     const uint64_t start = dotCount;
-    const uint16_t table = (ctrl & 0x10) ? 0x1000 : 0;
     uint32_t lo = shiftLo, hi = shiftHi, aLo = attrLo, aHi = attrHi;
-    FetchTile(start, table);
-    lo = (lo << 8 & 0xFF00) | patternLo;
-    hi = (hi << 8 & 0xFF00) | patternHi;
-    aLo = (aLo << 8 & 0xFF00) | ((atBits & 1) ? 0xFF : 0);
-    aHi = (aHi << 8 & 0xFF00) | ((atBits & 2) ? 0xFF : 0);
-    FetchTile(start + 8, table);
+    Fetcher f = MakeFetcher();
+    f.Tile(start);
+    lo = (lo << 8 & 0xFF00) | f.lo;
+    hi = (hi << 8 & 0xFF00) | f.hi;
+    aLo = (aLo << 8 & 0xFF00) | ((f.attribute & 1) ? 0xFF : 0);
+    aHi = (aHi << 8 & 0xFF00) | ((f.attribute & 2) ? 0xFF : 0);
+    f.Tile(start + 8);
     int shifted = 7;
     if (toEnd) {
-        lo = (lo << 8 & 0xFF00) | patternLo;
-        hi = (hi << 8 & 0xFF00) | patternHi;
-        aLo = (aLo << 8 & 0xFF00) | ((atBits & 1) ? 0xFF : 0);
-        aHi = (aHi << 8 & 0xFF00) | ((atBits & 2) ? 0xFF : 0);
-        const uint16_t name = static_cast<uint16_t>(0x2000 | (v & 0x0FFF));
-        BusAt(name, start + 17);
+        lo = (lo << 8 & 0xFF00) | f.lo;
+        hi = (hi << 8 & 0xFF00) | f.hi;
+        aLo = (aLo << 8 & 0xFF00) | ((f.attribute & 1) ? 0xFF : 0);
+        aHi = (aHi << 8 & 0xFF00) | ((f.attribute & 2) ? 0xFF : 0);
+        f.Bus(static_cast<uint16_t>(0x2000 | (f.v & 0x0FFF)), start + 17);
         shifted = 0;
     }
+    KeepFetcher(f);
     shiftLo = static_cast<uint16_t>(lo << shifted);
     shiftHi = static_cast<uint16_t>(hi << shifted);
     attrLo = static_cast<uint16_t>(aLo << shifted);

@@ -171,24 +171,24 @@ void Ppu::OtherDot()
 
 void Ppu::EvaluateSprites()
 {
-    const int height = (ctrl & 0x20) ? 16 : 8;
+    const unsigned height = (ctrl & 0x20) ? 16 : 8;
+    const int line = scanline;
     std::memset(secondary, 0xFF, sizeof secondary);
-    spriteCount = 0;
-    sprite0Next = false;
+    int found = 0;
     int n = 0;
-    for (; n < 64 && spriteCount < 8; ++n) {
-        const int row = scanline - oam[n * 4];
-        if (row >= 0 && row < height) {
-            std::memcpy(secondary + spriteCount * 4, oam + n * 4, 4);
-            if (n == 0) sprite0Next = true;
-            ++spriteCount;
+    while (n < 64) {
+        const int at = n++ * 4;
+        if (static_cast<unsigned>(line - oam[at]) < height) {
+            std::memcpy(secondary + found * 4, oam + at, 4);
+            if (++found == 8) break;
         }
     }
+    spriteCount = found;
+    sprite0Next = static_cast<unsigned>(line - oam[0]) < height;
     // Past eight, the hardware steps the byte index along with the sprite index.
     int m = 0;
     while (n < 64) {
-        const int row = scanline - oam[n * 4 + m];
-        if (row >= 0 && row < height) {
+        if (static_cast<unsigned>(line - oam[n * 4 + m]) < height) {
             status |= 0x20;
             break;
         }

@@ -230,28 +230,4 @@ void Ppu::FetchSprite(int slot, int phase)
     else spriteHi[slot] = bits;
 }
 
-void Ppu::BuildSpriteLine()
-{
-    std::memset(spriteLine, 0, sizeof spriteLine);
-    sprite0First = 256;
-    sprite0Last = -1;
-    for (int i = 0; i < spriteCount; ++i) {
-        const uint8_t* s = secondary + i * 4;
-        const uint8_t extra = static_cast<uint8_t>(((s[2] & 3) << 2) | ((s[2] & 0x20) ? 0x20 : 0) |
-                                                   (i == 0 && sprite0Next ? 0x40 : 0));
-        for (int px = 0; px < 8; ++px) {
-            const int x = s[3] + px;
-            if (x > 255) break;
-            const int colour = ((spriteLo[i] >> (7 - px)) & 1) | (((spriteHi[i] >> (7 - px)) & 1) << 1);
-            if (colour && !(spriteLine[x] & 3)) {
-                spriteLine[x] = static_cast<uint8_t>(colour | extra);
-                if (extra & 0x40) {
-                    sprite0First = std::min(sprite0First, x);
-                    sprite0Last = x;
-                }
-            }
-        }
-    }
-}
-
 }  // namespace accurate

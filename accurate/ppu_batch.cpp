@@ -406,7 +406,13 @@ void Ppu::FetchSprites()
     oamAddress = 0;
     const bool tall = ctrl & 0x20;
     const uint16_t name = static_cast<uint16_t>(0x2000 | (v & 0x0FFF));
+    const bool watch = board->watchesPpuBus;
     for (int slot = 0; slot < 8; ++slot) {
+        // An empty slot's fetches give nothing but their addresses.
+        if (slot >= spriteCount && !watch) {
+            spriteLo[slot] = spriteHi[slot] = 0;
+            continue;
+        }
         const uint64_t at = start + slot * 8;
         // Two name-table fetches (the first of slot 0 was on dot 257), then the pattern's two bytes.
         if (slot > 0) BusAt(name, at);
@@ -443,6 +449,36 @@ void Ppu::FetchSprites()
     BuildSpriteLine();
     dot = 320;
     dotCount = start + 63;
+}
+
+// The sprites' pixels for the next line, the first sprite's on top: eight
+// at a time, each byte taken by the first sprite opaque there.
+void Ppu::BuildSpriteLine()
+{
+    constexpr uint64_t LOW_BITS = 0x0101010101010101ull;
+    std::memset(spriteLine, 0, sizeof spriteLine);
+    sprite0First = 256;
+    sprite0Last = -1;
+    for (int i = 0; i < spriteCount; ++i) {
+        const uint64_t colours = SPREAD.bytes[spriteLo[i]] | SPREAD.bytes[spriteHi[i]] << 1;
+        const uint8_t* s = secondary + i * 4;
+        const int x = s[3];
+        const size_t width = static_cast<size_t>(std::min(8, 256 - x));
+        uint64_t line = 0;
+        std::memcpy(&line, spriteLine + x, width);
+        uint64_t write = (colours | colours >> 1) & LOW_BITS & ~((line | line >> 1) & LOW_BITS);
+        if (width < 8) write &= (1ull << (8 * width)) - 1;
+        if (!write) continue;
+        const uint8_t extra = static_cast<uint8_t>(((s[2] & 3) << 2) | ((s[2] & 0x20) ? 0x20 : 0) |
+                                                   (i == 0 && sprite0Next ? 0x40 : 0));
+        // A byte not taken yet is 0.
+        line |= (colours | extra * LOW_BITS) & (write * 0xFF);
+        std::memcpy(spriteLine + x, &line, width);
+        if (extra & 0x40) {
+            sprite0First = x + std::countr_zero(write) / 8;
+            sprite0Last = x + (63 - std::countl_zero(write)) / 8;
+        }
+    }
 }
 
 }  // namespace accurate

@@ -347,24 +347,6 @@ void Ppu::RenderSpan(int count)
     if (dot < end) PartialTile(end);
 }
 
-// Dots dot+1 .. dot+count of a rendering line, within 258-320, as RenderDot
-// would run them one by one.
-void Ppu::SpriteSpan(int count)
-{
-    const uint64_t start = dotCount;
-    const int from = dot;
-    oamAddress = 0;
-    for (int d = from + 1; d <= from + count; ++d) {
-        if (!(d & 1)) continue;
-        dotCount = start + static_cast<uint64_t>(d - from);
-        FetchSprite((d - 257) >> 3, (d - 257) & 7);
-        if (scanline == 261 && d >= 280 && d <= 304) v = static_cast<uint16_t>((v & ~0x7BE0) | (t & 0x7BE0));
-        if (d == 319) BuildSpriteLine();
-    }
-    dot = from + count;
-    dotCount = start + static_cast<uint64_t>(count);
-}
-
 // Dots 321-336 (and with `toEnd` 337-340) of a rendering line: the next
 // line's first two tiles fetched, shifted in with a reload on 329 (and 337),
 // and the two name-table fetches of 337 and 339.
@@ -397,28 +379,37 @@ void Ppu::PrefetchTiles(bool toEnd)
     dotCount = start + (toEnd ? 20 : 16);
 }
 
-// Dots 258-320 of a rendering line as RenderDot would run them one by one
-// (dot 257 already run): the eight sprites' fetches, each at its dot, and
-// their pixels for the next line.
-void Ppu::FetchSprites()
+// Dots dot+1 .. dot+count of a rendering line, within 258-320, as RenderDot
+// would run them one by one. Sprite slot k has dots 257+8k .. 264+8k: two
+// name-table fetches on its dots 0 and 2 (only their addresses matter),
+// then the pattern's two bytes on 4 and 6; on the pre-render line the
+// vertical bits of t go to v on the odd dots 281-303 (only the name-table
+// addresses read v), and the pixels for the next line are laid on 319.
+void Ppu::SpriteSpan(int count)
 {
     const uint64_t start = dotCount;
+    const int from = dot, end = dot + count;
+    const auto in = [&](int d) { return from < d && d <= end; };
+    const auto at = [&](int d) { return start + static_cast<uint64_t>(d - from); };
     oamAddress = 0;
+    const bool watch = board->watchesPpuBus;
     const bool tall = ctrl & 0x20;
     const uint16_t name = static_cast<uint16_t>(0x2000 | (v & 0x0FFF));
-    const bool watch = board->watchesPpuBus;
-    for (int slot = 0; slot < 8; ++slot) {
-        // An empty slot's fetches give nothing but their addresses.
-        if (slot >= spriteCount && !watch) {
+    for (int slot = (from + 1 - 257) >> 3; slot <= (end - 257) >> 3; ++slot) {
+        const int first = 257 + 8 * slot;
+        if (watch) {
+            if (in(first)) BusAt(name, at(first));
+            if (in(first + 2)) BusAt(name, at(first + 2));
+        }
+        const bool low = in(first + 4), high = in(first + 6);
+        if (!low && !high) continue;
+        const bool used = slot < spriteCount;
+        if (!used && !watch) {
+            // An empty slot's fetches give nothing but their addresses.
             spriteLo[slot] = spriteHi[slot] = 0;
             continue;
         }
-        const uint64_t at = start + slot * 8;
-        // Two name-table fetches (the first of slot 0 was on dot 257), then the pattern's two bytes.
-        if (slot > 0) BusAt(name, at);
-        BusAt(name, at + 2);
         const uint8_t* s = secondary + slot * 4;
-        const bool used = slot < spriteCount;
         uint8_t tile = s[1];
         int row = used ? scanline - s[0] : 0;
         if (used && (s[2] & 0x80)) row = (tall ? 15 : 7) - row;
@@ -434,21 +425,25 @@ void Ppu::FetchSprites()
             base = (ctrl & 0x08) ? 0x1000 : 0;
         }
         const uint16_t address = static_cast<uint16_t>(base | tile << 4 | (row & 7));
-        BusAt(address, at + 4);
-        uint8_t bitsLo = board->ReadChr(address), bitsHi = board->ReadChr(address | 8);
-        if (!used) {
-            bitsLo = bitsHi = 0;
-        } else if (s[2] & 0x40) {
-            bitsLo = Reverse(bitsLo);
-            bitsHi = Reverse(bitsHi);
+        const bool flip = used && (s[2] & 0x40);
+        if (low) {
+            BusAt(address, at(first + 4));
+            const uint8_t bits = used ? board->ReadChr(address) : 0;
+            spriteLo[slot] = flip ? Reverse(bits) : bits;
         }
-        spriteLo[slot] = bitsLo;
-        spriteHi[slot] = bitsHi;
+        if (high) {
+            BusAt(static_cast<uint16_t>(address | 8), at(first + 6));
+            const uint8_t bits = used ? board->ReadChr(address | 8) : 0;
+            spriteHi[slot] = flip ? Reverse(bits) : bits;
+        }
     }
-    if (scanline == 261) v = static_cast<uint16_t>((v & ~0x7BE0) | (t & 0x7BE0));
-    BuildSpriteLine();
-    dot = 320;
-    dotCount = start + 63;
+    if (scanline == 261) {
+        const int firstCopy = std::max(from + 1, 281) | 1, lastCopy = std::min(end, 303);
+        if (firstCopy <= lastCopy) v = static_cast<uint16_t>((v & ~0x7BE0) | (t & 0x7BE0));
+    }
+    if (in(319)) BuildSpriteLine();
+    dot = end;
+    dotCount = start + static_cast<uint64_t>(count);
 }
 
 // The sprites' pixels for the next line, the first sprite's on top: eight
@@ -463,17 +458,15 @@ void Ppu::BuildSpriteLine()
         const uint64_t colours = SPREAD.bytes[spriteLo[i]] | SPREAD.bytes[spriteHi[i]] << 1;
         const uint8_t* s = secondary + i * 4;
         const int x = s[3];
-        const size_t width = static_cast<size_t>(std::min(8, 256 - x));
-        uint64_t line = 0;
-        std::memcpy(&line, spriteLine + x, width);
-        uint64_t write = (colours | colours >> 1) & LOW_BITS & ~((line | line >> 1) & LOW_BITS);
-        if (width < 8) write &= (1ull << (8 * width)) - 1;
+        uint64_t line;
+        std::memcpy(&line, spriteLine + x, 8);
+        const uint64_t write = (colours | colours >> 1) & LOW_BITS & ~((line | line >> 1) & LOW_BITS);
         if (!write) continue;
         const uint8_t extra = static_cast<uint8_t>(((s[2] & 3) << 2) | ((s[2] & 0x20) ? 0x20 : 0) |
                                                    (i == 0 && sprite0Next ? 0x40 : 0));
         // A byte not taken yet is 0.
         line |= (colours | extra * LOW_BITS) & (write * 0xFF);
-        std::memcpy(spriteLine + x, &line, width);
+        std::memcpy(spriteLine + x, &line, 8);
         if (extra & 0x40) {
             sprite0First = x + std::countr_zero(write) / 8;
             sprite0Last = x + (63 - std::countl_zero(write)) / 8;

@@ -624,13 +624,16 @@ template <int OP>
     TARVEL_ROW(X, C) TARVEL_ROW(X, D) TARVEL_ROW(X, E) TARVEL_ROW(X, F)
 #define TARVEL_LABEL(h, l) &&op##h##l,
 // Each instruction ends in its own jump to the next one's executor, so that
-// the host's branch predictor learns which opcode tends to follow which.
+// the host's branch predictor learns which opcode tends to follow which. PC
+// stays in `at` from the jump to the executor (nothing is stored between);
+// promising that to the compiler spares it loading PC back from memory.
 #define TARVEL_NEXT                   \
     if (cycleCount >= budget) return; \
     at = g_regPC;                     \
     goto* executors[g_cpuMemory[at]];
 #define TARVEL_EXECUTOR(h, l)                                     \
-    op##h##l : StepInSlice<0x##h##l>(this, waiting, at, budget); \
+    op##h##l : if (g_regPC != at) __builtin_unreachable();         \
+    StepInSlice<0x##h##l>(this, waiting, at, budget);              \
     TARVEL_NEXT
 
 [[gnu::flatten]] void CMachine::RunPlainSlice(CWaitingLoops& waiting)

@@ -60,6 +60,7 @@ extern std::atomic<int32_t> g_running;
 
 class CMachine;
 extern CMachine* g_machine;
+class CWaitingLoops;
 
 // Hears the sound registers (the full sound unit). It only listens: nothing
 // the CPU sees depends on it. Times are read from the machine (g_scanline,
@@ -192,6 +193,9 @@ public:
     // Executes one instruction without adding its base cycles, which it
     // returns (page-crossing and branch cycles are added to cycleCount).
     inline uint32_t ExecuteInstruction();
+    // The frame loop's slice without observers or a hook: instructions until
+    // the budget, waiting loops counted at once (core/cpu.cpp).
+    void RunPlainSlice(CWaitingLoops& waiting);
 
     // --- per-instruction and scanline state ---
     uint32_t cycleCount = 0;

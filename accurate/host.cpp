@@ -323,6 +323,8 @@ bool Host::RunFrameHooked(CMachine& host, IDebugHook& hook, bool checked, bool& 
             console.watchSeen = console.watchPpuSeen = false;
             console.cpu.Step();
             ++untold;
+            // A stop after it names where the machine now stands.
+            MirrorRegisters();
             IDebugHook::WatchedAccesses seen;
             seen.cpu = console.watchSeen;
             seen.cpuWrite = console.watchWrite;

@@ -134,7 +134,8 @@ void Ppu::RenderTiles(int tiles)
     // Pixel k is byte fineX + k of the high row, running on into the low row.
     const int highShift = 8 * fineX, lowShift = 63 - 8 * fineX;
     const uint16_t table = (ctrl & 0x10) ? 0x1000 : 0;
-    uint16_t* const out = frame + scanline * 256;
+    // Only a visible line has a row of the picture.
+    uint16_t* const out = visible ? frame + scanline * 256 : nullptr;
     const uint64_t start = dotCount;
     for (int n = 0; n < tiles; ++n) {
         if (n > 0) {

@@ -3,7 +3,7 @@
 #include "core/cartridge.h"
 #include "core/machine.h"
 #include "video/display.h"
-#include "video/waiting_loops.h"
+#include "core/waiting_loops.h"
 
 namespace {
 
@@ -42,13 +42,7 @@ void CMachine::RunFrames()
                 // Waiting loops are counted up to the budget at once
                 // (nobody watches them one by one here).
                 waiting.NewSlice();
-                do {
-                    const uint16_t at = g_regPC;
-                    const uint32_t cycles = ExecuteInstruction();
-                    cycleCount += cycles;
-                    // Only a jump, a branch or a return goes back (or nowhere).
-                    if (g_regPC <= at) waiting.AfterBackwardJump(*this, at);
-                } while (cycleCount < cycleBudget.load(std::memory_order_relaxed));
+                RunPlainSlice(waiting);
             }
         }
 

@@ -12,13 +12,14 @@
 
 class CWaitingLoops {
 public:
-    // After the instruction at `at` sent PC back to or before itself.
-    void AfterBackwardJump(CMachine& m, uint16_t at)
+    // After the instruction at `at` sent PC back to or before itself, in a
+    // slice that ends at `budget`.
+    void AfterBackwardJump(CMachine& m, uint16_t at, uint32_t budget)
     {
         // Only a branch or a JMP closes a round (not JSR, RTS or RTI).
         const uint8_t op = m.opcode;
         if ((op & 0x1F) != 0x10 && op != 0x80 && op != 0x4C) return;
-        if (refused[at % REFUSED] != at) Skip(m, at);
+        if (refused[at % REFUSED] != at) Skip(m, at, budget);
     }
     // A new slice: what its loops do is found again.
     void NewSlice() { changedOnce = -1; }
@@ -30,7 +31,7 @@ public:
     }
 
 private:
-    void Skip(CMachine& m, uint16_t at);
+    void Skip(CMachine& m, uint16_t at, uint32_t budget);
     bool CountDown(CMachine& m, uint16_t head, uint32_t budget);
     bool RepeatRounds(CMachine& m, uint16_t head, uint16_t at, uint32_t budget);
 

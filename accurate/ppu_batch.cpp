@@ -134,8 +134,8 @@ void Ppu::RenderTiles(int tiles)
     // Pixel k is byte fineX + k of the high row, running on into the low row.
     const int highShift = 8 * fineX, lowShift = 63 - 8 * fineX;
     const uint16_t table = (ctrl & 0x10) ? 0x1000 : 0;
-    // Only a visible line has a row of the picture.
-    uint16_t* const out = visible ? frame + scanline * 256 : nullptr;
+    // The pre-render line draws nothing: no row of the frame to point at.
+    uint16_t* const out = visible ? frame + scanline * 256 : frame;
     const uint64_t start = dotCount;
     for (int n = 0; n < tiles; ++n) {
         if (n > 0) {

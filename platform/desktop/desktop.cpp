@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <future>
 #include <map>
 #include <mutex>
@@ -50,7 +51,15 @@ struct Picture {
     int width = 0;
     int height = 0;
     std::vector<uint32_t> pixels;  // rows `width` apart
+    // The 5-6-5 rows the pixels were widened from: a row that comes again
+    // unchanged is neither widened nor painted again.
+    std::vector<uint16_t> source;
+    // What has changed since a repaint was last asked for.
+    QRegion dirty;
 };
+
+// Rows that change this few apart are repainted as one band.
+constexpr int JOINED_ROW_GAP = 4;
 
 // A 5-6-5 pixel as 0xFFRRGGBB, each channel's top bits repeated below it (as
 // the painter itself widens them).
@@ -85,7 +94,8 @@ protected:
         const QImage image(reinterpret_cast<const uchar*>(picture->pixels.data()), picture->width,
                            picture->height, picture->width * static_cast<int>(sizeof(uint32_t)),
                            QImage::Format_RGB32);
-        painter.drawImage(0, 0, image);
+        // Only what is asked for: often a few bands of changed rows.
+        for (const QRect& rect : event->region() & image.rect()) painter.drawImage(rect.topLeft(), image, rect);
     }
 
 private:
@@ -212,27 +222,58 @@ struct DesktopPlatform::Impl {
         {
             Surface::Lock lock(surface);
             std::lock_guard<std::mutex> guard(picture->mutex);
-            picture->width = width;
-            picture->height = height;
-            picture->pixels.resize(static_cast<size_t>(width) * height);
+            const bool resized = picture->width != width || picture->height != height;
+            if (resized) {
+                // The old picture's place too: where it is gone, black shows.
+                picture->dirty += QRect(0, 0, std::max(width, picture->width), std::max(height, picture->height));
+                picture->width = width;
+                picture->height = height;
+                picture->pixels.resize(static_cast<size_t>(width) * height);
+                picture->source.resize(static_cast<size_t>(width) * height);
+            }
             const uint16_t* bits = lock.Bits();
+            const size_t rowBytes = static_cast<size_t>(width) * sizeof(uint16_t);
+            int bandStart = -1, bandEnd = -1;  // changed rows not yet in `dirty`
             for (int row = 0; row < height; ++row) {
                 const uint16_t* from = bits + static_cast<size_t>(top + row) * lock.Pitch() + left;
+                uint16_t* kept = picture->source.data() + static_cast<size_t>(row) * width;
+                if (!resized && std::memcmp(from, kept, rowBytes) == 0) continue;
+                std::memcpy(kept, from, rowBytes);
                 uint32_t* to = picture->pixels.data() + static_cast<size_t>(row) * width;
                 for (int x = 0; x < width; ++x) to[x] = WidenPixel(from[x]);
+                if (bandStart >= 0 && row - bandEnd > JOINED_ROW_GAP) {
+                    picture->dirty += QRect(0, bandStart, width, bandEnd - bandStart);
+                    bandStart = -1;
+                }
+                if (bandStart < 0) bandStart = row;
+                bandEnd = row + 1;
             }
+            if (bandStart >= 0) picture->dirty += QRect(0, bandStart, width, bandEnd - bandStart);
+            if (picture->dirty.isEmpty()) return;
         }
         if (UiQueue::OnUiThread()) {
-            if (display) display->update();
+            RepaintChanged();
             return;
         }
         // One repaint in flight at a time, however fast the frames come; the
-        // paint shows whatever picture is newest by then.
+        // paint shows whatever picture is newest by then, and everything that
+        // changed up to then.
         if (repaintPending.exchange(true)) return;
         queue.Post([this] {
             repaintPending.store(false);
-            if (display) display->update();
+            RepaintChanged();
         });
+    }
+
+    // UI thread: asks for a repaint of what changed since the last call.
+    void RepaintChanged()
+    {
+        QRegion changed;
+        {
+            std::lock_guard<std::mutex> guard(picture->mutex);
+            changed.swap(picture->dirty);
+        }
+        if (display && !changed.isEmpty()) display->update(changed);
     }
 
     void WaitForRefresh()

@@ -54,8 +54,10 @@ struct Picture {
     // The 5-6-5 rows the pixels were widened from: a row that comes again
     // unchanged is neither widened nor painted again.
     std::vector<uint16_t> source;
-    // What has changed since a repaint was last asked for.
-    QRegion dirty;
+    // What has changed since a repaint was last asked for: rows (a flag
+    // each), and the whole place after a change of size.
+    std::vector<uint8_t> changedRows;
+    QRect changedArea;
 };
 
 // Rows that change this few apart are repainted as one band.
@@ -69,6 +71,16 @@ inline uint32_t WidenPixel(uint32_t p)
     const uint32_t g = ((p >> 3) & 0xFC) | ((p >> 9) & 0x03);
     const uint32_t b = ((p << 3) & 0xF8) | ((p >> 2) & 0x07);
     return 0xFF000000u | (r << 16) | (g << 8) | b;
+}
+
+// One row, every frame: where the processor has wider vectors the loader
+// picks a build of this loop that uses them.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void WidenRow(const uint16_t* from, uint32_t* to, int width)
+{
+    for (int x = 0; x < width; ++x) to[x] = WidenPixel(from[x]);
 }
 
 class DisplayWidget final : public QWidget {
@@ -223,36 +235,33 @@ struct DesktopPlatform::Impl {
             Surface::Lock lock(surface);
             std::lock_guard<std::mutex> guard(picture->mutex);
             const bool resized = picture->width != width || picture->height != height;
+            bool changed = false;
             if (resized) {
                 // The old picture's place too: where it is gone, black shows.
-                picture->dirty += QRect(0, 0, std::max(width, picture->width), std::max(height, picture->height));
+                picture->changedArea |=
+                    QRect(0, 0, std::max(width, picture->width), std::max(height, picture->height));
                 picture->width = width;
                 picture->height = height;
                 picture->pixels.resize(static_cast<size_t>(width) * height);
                 picture->source.resize(static_cast<size_t>(width) * height);
+                picture->changedRows.assign(static_cast<size_t>(height), 0);
+                changed = true;
             }
             const uint16_t* bits = lock.Bits();
             const size_t rowBytes = static_cast<size_t>(width) * sizeof(uint16_t);
-            int bandStart = -1, bandEnd = -1;  // changed rows not yet in `dirty`
             for (int row = 0; row < height; ++row) {
                 const uint16_t* from = bits + static_cast<size_t>(top + row) * lock.Pitch() + left;
                 uint16_t* kept = picture->source.data() + static_cast<size_t>(row) * width;
                 if (!resized && std::memcmp(from, kept, rowBytes) == 0) continue;
                 std::memcpy(kept, from, rowBytes);
-                uint32_t* to = picture->pixels.data() + static_cast<size_t>(row) * width;
-                for (int x = 0; x < width; ++x) to[x] = WidenPixel(from[x]);
-                if (bandStart >= 0 && row - bandEnd > JOINED_ROW_GAP) {
-                    picture->dirty += QRect(0, bandStart, width, bandEnd - bandStart);
-                    bandStart = -1;
-                }
-                if (bandStart < 0) bandStart = row;
-                bandEnd = row + 1;
+                WidenRow(from, picture->pixels.data() + static_cast<size_t>(row) * width, width);
+                picture->changedRows[static_cast<size_t>(row)] = 1;
+                changed = true;
             }
-            if (bandStart >= 0) picture->dirty += QRect(0, bandStart, width, bandEnd - bandStart);
-            if (picture->dirty.isEmpty()) return;
+            if (!changed) return;
         }
         if (UiQueue::OnUiThread()) {
-            RepaintChanged();
+            RepaintChanged(false);
             return;
         }
         // One repaint in flight at a time, however fast the frames come; the
@@ -261,19 +270,47 @@ struct DesktopPlatform::Impl {
         if (repaintPending.exchange(true)) return;
         queue.Post([this] {
             repaintPending.store(false);
-            RepaintChanged();
+            RepaintChanged(true);
         });
     }
 
-    // UI thread: asks for a repaint of what changed since the last call.
-    void RepaintChanged()
+    // UI thread: repaints what changed since the last call; `now` from the
+    // queued task of a presenting thread, which is never inside a paint, so
+    // that a frame costs one turn of the event loop instead of two.
+    void RepaintChanged(bool now)
     {
         QRegion changed;
         {
             std::lock_guard<std::mutex> guard(picture->mutex);
-            changed.swap(picture->dirty);
+            changed = picture->changedArea;
+            picture->changedArea = QRect();
+            std::vector<uint8_t>& rows = picture->changedRows;
+            // Bands of changed rows, those a few rows apart joined.
+            const int count = static_cast<int>(rows.size());
+            for (int row = 0; row < count;) {
+                if (!rows[static_cast<size_t>(row)]) {
+                    ++row;
+                    continue;
+                }
+                int end = row + 1, gap = 0;
+                for (int next = end; next < count && gap <= JOINED_ROW_GAP; ++next) {
+                    if (rows[static_cast<size_t>(next)]) {
+                        end = next + 1;
+                        gap = 0;
+                    } else {
+                        ++gap;
+                    }
+                }
+                changed += QRect(0, row, picture->width, end - row);
+                std::fill(rows.begin() + row, rows.begin() + end, 0);
+                row = end;
+            }
         }
-        if (display && !changed.isEmpty()) display->update(changed);
+        if (!display || changed.isEmpty()) return;
+        if (now)
+            display->repaint(changed);
+        else
+            display->update(changed);
     }
 
     void WaitForRefresh()

@@ -1,5 +1,6 @@
 #include "accurate/ppu.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "accurate/boards.h"
@@ -13,14 +14,14 @@ constexpr uint8_t POWER_PALETTE[32] = {0x09, 0x01, 0x00, 0x01, 0x00, 0x02, 0x02,
                                        0x24, 0x00, 0x00, 0x04, 0x2C, 0x09, 0x01, 0x34, 0x03, 0x00, 0x04,
                                        0x00, 0x14, 0x08, 0x3A, 0x00, 0x02, 0x00, 0x20, 0x2C, 0x08};
 
-uint8_t Reverse(uint8_t b)
+}  // namespace
+
+uint8_t Ppu::Reverse(uint8_t b)
 {
     b = static_cast<uint8_t>((b & 0xF0) >> 4 | (b & 0x0F) << 4);
     b = static_cast<uint8_t>((b & 0xCC) >> 2 | (b & 0x33) << 2);
     return static_cast<uint8_t>((b & 0xAA) >> 1 | (b & 0x55) << 1);
 }
-
-}  // namespace
 
 void Ppu::Power()
 {
@@ -232,6 +233,8 @@ void Ppu::FetchSprite(int slot, int phase)
 void Ppu::BuildSpriteLine()
 {
     std::memset(spriteLine, 0, sizeof spriteLine);
+    sprite0First = 256;
+    sprite0Last = -1;
     for (int i = 0; i < spriteCount; ++i) {
         const uint8_t* s = secondary + i * 4;
         const uint8_t extra = static_cast<uint8_t>(((s[2] & 3) << 2) | ((s[2] & 0x20) ? 0x20 : 0) |
@@ -240,7 +243,13 @@ void Ppu::BuildSpriteLine()
             const int x = s[3] + px;
             if (x > 255) break;
             const int colour = ((spriteLo[i] >> (7 - px)) & 1) | (((spriteHi[i] >> (7 - px)) & 1) << 1);
-            if (colour && !(spriteLine[x] & 3)) spriteLine[x] = static_cast<uint8_t>(colour | extra);
+            if (colour && !(spriteLine[x] & 3)) {
+                spriteLine[x] = static_cast<uint8_t>(colour | extra);
+                if (extra & 0x40) {
+                    sprite0First = std::min(sprite0First, x);
+                    sprite0Last = x;
+                }
+            }
         }
     }
 }

@@ -3,6 +3,7 @@
 // sprite-0 hit on their dots.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 namespace accurate {
@@ -13,7 +14,8 @@ class Ppu {
 public:
     void Power();
     void Reset();
-    // `count` dots; eight-dot tiles of a visible line in one go where they fit.
+    // `count` dots; the runs of a rendering line's dots that make the same
+    // fetches every tile in one go where they fit.
     void Run(int count);
 
     void Tick()
@@ -39,6 +41,17 @@ public:
     {
         const int to = ((scanline == 241 || scanline == 261) && dot < 1) ? 1 - dot : 341 - dot;
         return to - 1;
+    }
+    // How many dots may pass without the status flags changing: on a visible
+    // line, up to the next pixel of sprite 0 (while not hit yet) and the
+    // evaluation on dot 257, else to the line's end; none on other lines.
+    int StatusQuietDots() const
+    {
+        if (scanline >= 240) return 0;
+        if (!(mask & 0x18) || dot >= 257) return 340 - dot;
+        int quiet = 256 - dot;
+        if (!(status & 0x40) && dot <= sprite0Last) quiet = std::min(quiet, std::max(0, sprite0First - dot));
+        return quiet;
     }
     uint8_t ReadVram(uint16_t address) const;
     // A write to PPU memory from outside (the viewers' edits); ROM stays.
@@ -72,8 +85,15 @@ private:
     void NewLine();
     void OtherDot();
     void RenderDot();
-    void RenderTile();
+    void RenderSpan(int count);
+    void RenderTiles(int tiles);
+    void PartialTile(int end);
+    void SpriteSpan(int count);
+    void PrefetchTiles(bool toEnd);
     void FetchSprites();
+    void FetchTile(uint64_t at, uint16_t table);
+    void BusAt(uint16_t address, uint64_t at);
+    static uint8_t Reverse(uint8_t b);
     int IdleDots(int count) const;
     void FillBackdrop(int count);
     void Shift();
@@ -107,6 +127,8 @@ private:
     uint8_t spriteLo[8] = {}, spriteHi[8] = {};
     // Per pixel: bits 0-1 colour, 2-3 palette, 5 behind the background, 6 sprite 0.
     uint8_t spriteLine[256] = {};
+    // The first and last pixel of sprite 0 in spriteLine (first > last: none).
+    int sprite0First = 256, sprite0Last = -1;
 };
 
 }  // namespace accurate

@@ -2,6 +2,7 @@
 // Included by accurate/ppu.h; do not include directly.
 #pragma once
 
+#include <algorithm>
 #include <cstring>
 
 #include "accurate/boards.h"
@@ -159,28 +160,37 @@ inline void Ppu::RenderDot()
     }
 }
 
-// Byte k holds bit 7 - k of the index: a row of eight pixels, one per byte.
-constexpr struct Spread {
-    uint64_t bytes[256] = {};
-    constexpr Spread()
-    {
-        for (int b = 0; b < 256; ++b)
-            for (int k = 0; k < 8; ++k) bytes[b] |= uint64_t((b >> (7 - k)) & 1) << (8 * k);
-    }
-} SPREAD;
-
 inline void Ppu::Run(int count)
 {
     while (count > 0) {
         if ((scanline < 240 || scanline == 261) && (mask & 0x18)) {
-            if (count >= 8 && (dot & 7) == 0 && dot <= 248 && scanline < 240) {
-                RenderTile();
-                count -= 8;
+            if (dot < 256) {
+                const int n = std::min(count, 256 - dot);
+                RenderSpan(n);
+                count -= n;
                 continue;
             }
             if (dot == 257 && count >= 63) {
                 FetchSprites();
                 count -= 63;
+                continue;
+            }
+            if (dot >= 257 && dot < 320) {
+                const int n = std::min(count, 320 - dot);
+                SpriteSpan(n);
+                count -= n;
+                continue;
+            }
+            if (dot == 320 && count >= 16) {
+                const bool whole = count >= 20 && scanline < 240;
+                PrefetchTiles(whole);
+                count -= whole ? 20 : 16;
+                continue;
+            }
+            if (dot >= 320 && dot < 336) {
+                const int end = std::min(dot + count, (dot | 7) + 1);
+                count -= end - dot;
+                PartialTile(end);
                 continue;
             }
         } else if (const int idle = IdleDots(count)) {
@@ -212,81 +222,6 @@ inline void Ppu::FillBackdrop(int count)
     const uint16_t shown = FramePixel(colour & ((mask & 1) ? 0x30 : 0x3F), mask);
     uint16_t* out = frame + scanline * 256 + dot;
     for (int i = 0; i < count; ++i) out[i] = shown;
-}
-
-// Dots 258-320 of a rendering line as RenderDot would run them one by one
-// (dot 257 already run): the eight sprites' fetches, each at its dot, and
-// their pixels for the next line.
-inline void Ppu::FetchSprites()
-{
-    const uint64_t start = dotCount;
-    oamAddress = 0;
-    for (int slot = 0; slot < 8; ++slot)
-        for (int phase = slot == 0 ? 2 : 0; phase < 8; phase += 2) {
-            dotCount = start + slot * 8 + phase;
-            FetchSprite(slot, phase);
-        }
-    if (scanline == 261) v = static_cast<uint16_t>((v & ~0x7BE0) | (t & 0x7BE0));
-    BuildSpriteLine();
-    dot = 320;
-    dotCount = start + 63;
-}
-
-// Dots dot+1 .. dot+8 of a visible line, all within 1-256, as RenderDot would
-// run them one by one: the fetches only feed the next tile's reload and read
-// v, which changes at the tile's end, so they are made together, each at its
-// own dot for a board that watches the bus.
-inline void Ppu::RenderTile()
-{
-    // Dot by dot: shift, pixel, and the reload after the first pixel. The
-    // reload fills the low bytes, which the first pixel does not read, so
-    // pixel k is bit 15 - fineX - k of the registers as reloaded.
-    const int first = dot + 1;
-    if (first >= 2) Shift();
-    if (first >= 9) Reload();
-    const uint8_t grey = (mask & 1) ? 0x30 : 0x3F;
-    const int x0 = first - 1;
-    uint64_t bg = 0, attr = 0;
-    if ((mask & 0x08) && (x0 >= 8 || (mask & 0x02))) {
-        const int shift = 8 - fineX;
-        bg = SPREAD.bytes[(shiftLo >> shift) & 0xFF] | SPREAD.bytes[(shiftHi >> shift) & 0xFF] << 1;
-        attr = SPREAD.bytes[(attrLo >> shift) & 0xFF] << 2 | SPREAD.bytes[(attrHi >> shift) & 0xFF] << 3;
-    }
-    uint8_t index[8];
-    const uint64_t pixels = bg | attr;
-    std::memcpy(index, &pixels, 8);
-    uint64_t sprites;
-    std::memcpy(&sprites, spriteLine + x0, 8);
-    if (sprites && (mask & 0x10) && (x0 >= 8 || (mask & 0x04))) {
-        for (int k = 0; k < 8; ++k) {
-            const uint8_t sprite = spriteLine[x0 + k];
-            if (!(sprite & 3)) continue;
-            const bool opaque = index[k] & 3;
-            if ((sprite & 0x40) && opaque && x0 + k != 255) status |= 0x40;
-            if (!opaque || !(sprite & 0x20)) index[k] = static_cast<uint8_t>(0x10 | (sprite & 0x0F));
-        }
-    }
-    uint16_t* out = frame + scanline * 256 + x0;
-    for (int k = 0; k < 8; ++k) out[k] = FramePixel(palette[(index[k] & 3) ? index[k] : 0] & grey, mask);
-    shiftLo = static_cast<uint16_t>(shiftLo << 7);
-    shiftHi = static_cast<uint16_t>(shiftHi << 7);
-    attrLo = static_cast<uint16_t>(attrLo << 7);
-    attrHi = static_cast<uint16_t>(attrHi << 7);
-    dot += 8;
-    const uint64_t start = dotCount;
-    const uint16_t table = (ctrl & 0x10) ? 0x1000 : 0;
-    dotCount = start + 1;
-    ntByte = Fetch(static_cast<uint16_t>(0x2000 | (v & 0x0FFF)));
-    dotCount = start + 3;
-    const uint8_t at = Fetch(static_cast<uint16_t>(0x23C0 | (v & 0x0C00) | ((v >> 4) & 0x38) | ((v >> 2) & 7)));
-    atBits = (at >> (((v >> 4) & 4) | (v & 2))) & 3;
-    dotCount = start + 5;
-    patternLo = Fetch(static_cast<uint16_t>(table | ntByte << 4 | (v >> 12)));
-    dotCount = start + 7;
-    patternHi = Fetch(static_cast<uint16_t>(table | ntByte << 4 | 8 | (v >> 12)));
-    dotCount = start + 8;
-    IncrementX();
-    if (dot == 256) IncrementY();
 }
 
 }  // namespace accurate

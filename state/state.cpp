@@ -259,6 +259,13 @@ Result Capture(std::vector<uint8_t>& out, bool checksum)
     return {};
 }
 
+namespace {
+
+// Restores so far, so that a history can tell a restore it did not make.
+uint64_t g_restores = 0;
+
+}  // namespace
+
 Result Restore(const uint8_t* data, size_t size, const RestoreOptions& options)
 {
     // The header.
@@ -335,7 +342,10 @@ Result Restore(const uint8_t* data, size_t size, const RestoreOptions& options)
         }
     }
     if (options.present && g_displayWindow) g_displayWindow->Present();
+    ++g_restores;
     return {};
 }
+
+uint64_t RestoreCount() { return g_restores; }
 
 }  // namespace state

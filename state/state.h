@@ -131,6 +131,9 @@ Result CapturePieces(std::vector<uint8_t>& own, std::vector<Piece>& pieces);
 // Checks every byte of a state first (magic, version, machine, cartridge,
 // length, checksum, each section), then restores it. Refused: nothing changes.
 Result Restore(const uint8_t* data, size_t size, const RestoreOptions& options = {});
+// How many restores have changed the machine since the program started
+// (the owner of the machine reads it).
+uint64_t RestoreCount();
 inline Result Restore(const std::vector<uint8_t>& bytes, const RestoreOptions& options = {})
 {
     return Restore(bytes.data(), bytes.size(), options);

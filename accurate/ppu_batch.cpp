@@ -1,0 +1,361 @@
+// The picture unit's work over many dots at once, for the stretches the CPU
+// has already passed: nothing outside can look in before they end, so each
+// gives exactly what the dot-by-dot path gives (pixels, registers, and every
+// address a watching board sees, each at its own dot).
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "accurate/colour.h"
+#include "accurate/ppu.h"
+
+namespace accurate {
+
+static_assert(std::endian::native == std::endian::little, "pixel rows are built a byte per pixel, lowest first");
+
+namespace {
+
+// Byte k holds bit 7 - k of the index: a row of eight pixels, one per byte.
+constexpr struct Spread {
+    uint64_t bytes[256] = {};
+    constexpr Spread()
+    {
+        for (int b = 0; b < 256; ++b)
+            for (int k = 0; k < 8; ++k) bytes[b] |= uint64_t((b >> (7 - k)) & 1) << (8 * k);
+    }
+} SPREAD;
+
+}  // namespace
+
+// A fetch's address, for a board that watches the bus, at dot `at` (a count
+// like dotCount): only one that changes A12 can matter to it.
+inline void Ppu::BusAt(uint16_t address, uint64_t at)
+{
+    if (board->watchesPpuBus && ((address & 0x1000) != 0) != board->a12) board->PpuAddress(address & 0x3FFF, at);
+}
+
+// A tile's four fetches on dots 1, 3, 5 and 7 after `at`, then coarse X on
+// dot 8. v stays put until then, so the fetches read it as they would
+// one by one; name-table and attribute addresses keep A12 low, so only the
+// name-table fetch and the first pattern fetch can change it.
+inline void Ppu::FetchTile(uint64_t at, uint16_t table)
+{
+    const uint16_t name = static_cast<uint16_t>(0x2000 | (v & 0x0FFF));
+    BusAt(name, at + 1);
+    ntByte = vram[board->NametableOffset(name)];
+    const uint16_t attribute = static_cast<uint16_t>(0x23C0 | (v & 0x0C00) | ((v >> 4) & 0x38) | ((v >> 2) & 7));
+    atBits = (vram[board->NametableOffset(attribute)] >> (((v >> 4) & 4) | (v & 2))) & 3;
+    const uint16_t pattern = static_cast<uint16_t>(table | ntByte << 4 | (v >> 12));
+    BusAt(pattern, at + 5);
+    patternLo = board->ReadChr(pattern);
+    patternHi = board->ReadChr(pattern | 8);
+    IncrementX();
+}
+
+namespace {
+
+// A shift register pair's byte of each plane (low pattern, high pattern, low
+// and high attribute), one byte each, lowest first.
+uint32_t Planes(uint32_t lo, uint32_t hi, uint32_t attrLo, uint32_t attrHi)
+{
+    return (lo & 0xFF) | (hi & 0xFF) << 8 | (attrLo & 0xFF) << 16 | (attrHi & 0xFF) << 24;
+}
+
+// Eight pixels' background indices, a byte per pixel, from the planes' bytes.
+uint64_t Row(uint32_t planes)
+{
+    return SPREAD.bytes[planes & 0xFF] | SPREAD.bytes[(planes >> 8) & 0xFF] << 1 |
+           SPREAD.bytes[(planes >> 16) & 0xFF] << 2 | SPREAD.bytes[planes >> 24] << 3;
+}
+
+// The attribute planes' bytes and row of a fetched tile's two attribute bits.
+constexpr uint32_t ATTRIBUTE_PLANES[4] = {0, 0xFF0000, 0xFF000000, 0xFFFF0000};
+constexpr uint64_t ATTRIBUTE_ROW[4] = {0, 0x0404040404040404ull, 0x0808080808080808ull, 0x0C0C0C0C0C0C0C0Cull};
+
+// Two pixels as the frame keeps them (the first in the low half) from their
+// background indices (first | second << 4), for the sixteen colours and the
+// emphasis last asked for.
+struct PairColours {
+    uint64_t key[2] = {~0ull, ~0ull};
+    uint8_t keyMask = 0xFF;
+    uint32_t pair[256] = {};
+
+    const uint32_t* For(const uint64_t colours[2], uint8_t mask)
+    {
+        const uint8_t emphasis = mask & 0xE0;
+        if (colours[0] != key[0] || colours[1] != key[1] || emphasis != keyMask) {
+            key[0] = colours[0];
+            key[1] = colours[1];
+            keyMask = emphasis;
+            uint8_t colour[16];
+            std::memcpy(colour, colours, sizeof colour);
+            uint32_t pixel[16];
+            for (int i = 0; i < 16; ++i) pixel[i] = FramePixel(colour[i], emphasis);
+            for (int i = 0; i < 256; ++i) pair[i] = pixel[i & 15] | pixel[i >> 4] << 16;
+        }
+        return pair;
+    }
+};
+thread_local PairColours g_pairColours;
+
+}  // namespace
+
+// Dots dot+1 .. dot+8*tiles of a rendering line (visible or pre-render),
+// dot a multiple of 8 and the last within 256. Per tile, dot by dot: a shift
+// (from dot 2), the pixel, and after the first pixel the reload of the low
+// bytes, which that pixel does not read; so pixel k is bit 15 - fineX - k of
+// the registers as reloaded (high bytes, then low), and the tile ends with
+// them shifted by 7 more. After the first tile the high bytes are the tile
+// before's low ones and the low bytes the tile just fetched.
+void Ppu::RenderTiles(int tiles)
+{
+    const bool visible = scanline < 240;
+    if (!visible && dot == 0) status &= 0x1F;
+    uint32_t lo = shiftLo, hi = shiftHi, aLo = attrLo, aHi = attrHi;
+    if (dot >= 8) {
+        lo = (lo << 1 & 0xFF00) | patternLo;
+        hi = (hi << 1 & 0xFF00) | patternHi;
+        aLo = (aLo << 1 & 0xFF00) | ((atBits & 1) ? 0xFF : 0);
+        aHi = (aHi << 1 & 0xFF00) | ((atBits & 2) ? 0xFF : 0);
+    }
+    uint32_t highPlanes = Planes(lo >> 8, hi >> 8, aLo >> 8, aHi >> 8);
+    uint32_t lowPlanes = Planes(lo, hi, aLo, aHi);
+    uint64_t highRow = Row(highPlanes), lowRow = Row(lowPlanes);
+    // The sixteen background colours as shown; an index with colour 0 shows
+    // the backdrop.
+    const uint8_t grey = (mask & 1) ? 0x30 : 0x3F;
+    uint64_t colours[2];
+    std::memcpy(colours, palette, sizeof colours);
+    for (uint64_t& c : colours)
+        c = ((c & 0xFFFFFF00FFFFFF00ull) | palette[0] * 0x0000000100000001ull) & (grey * 0x0101010101010101ull);
+    const uint32_t* const pairs = visible ? g_pairColours.For(colours, mask) : nullptr;
+    const bool background = mask & 0x08, backgroundLeft = mask & 0x02;
+    const bool sprites = mask & 0x10, spritesLeft = mask & 0x04;
+    // Pixel k is byte fineX + k of the high row, running on into the low row.
+    const int highShift = 8 * fineX, lowShift = 63 - 8 * fineX;
+    const uint16_t table = (ctrl & 0x10) ? 0x1000 : 0;
+    // The pre-render line draws nothing: no row of the frame to point at.
+    uint16_t* const out = visible ? frame + scanline * 256 : frame;
+    const uint64_t start = dotCount;
+    for (int n = 0; n < tiles; ++n) {
+        if (n > 0) {
+            highPlanes = lowPlanes;
+            lowPlanes = patternLo | patternHi << 8 | ATTRIBUTE_PLANES[atBits];
+            highRow = lowRow;
+            lowRow = SPREAD.bytes[patternLo] | SPREAD.bytes[patternHi] << 1 | ATTRIBUTE_ROW[atBits];
+        }
+        const int x = dot;
+        if (visible) {
+            uint64_t pixels = 0;
+            if (background && (x >= 8 || backgroundLeft)) pixels = highRow >> highShift | (lowRow << 1) << lowShift;
+            uint64_t spriteRow;
+            std::memcpy(&spriteRow, spriteLine + x, 8);
+            if (spriteRow && sprites && (x >= 8 || spritesLeft)) {
+                for (int k = 0; k < 8; ++k) {
+                    const uint8_t index = static_cast<uint8_t>(pixels >> (8 * k));
+                    const uint8_t sprite = spriteLine[x + k];
+                    const bool opaque = index & 3;
+                    if ((sprite & 3) && (sprite & 0x40) && opaque && x + k != 255) status |= 0x40;
+                    out[x + k] = (sprite & 3) && (!opaque || !(sprite & 0x20))
+                                     ? FramePixel(palette[0x10 | (sprite & 0x0F)] & grey, mask)
+                                     : static_cast<uint16_t>(pairs[index]);
+                }
+            } else {
+                const uint64_t both = pixels | pixels >> 4;
+                for (int j = 0; j < 4; ++j) std::memcpy(out + x + 2 * j, &pairs[(both >> (16 * j)) & 0xFF], 4);
+            }
+        }
+        FetchTile(start + 8 * n, table);
+        dot += 8;
+    }
+    if (dot == 256) IncrementY();
+    // The registers as the last tile left them: its reloaded pair shifted by 7.
+    const auto plane = [&](int p) {
+        return static_cast<uint16_t>(((highPlanes >> (8 * p)) & 0xFF) << 15 | ((lowPlanes >> (8 * p)) & 0xFF) << 7);
+    };
+    shiftLo = plane(0);
+    shiftHi = plane(1);
+    attrLo = plane(2);
+    attrHi = plane(3);
+    dotCount = start + 8 * static_cast<uint64_t>(tiles);
+}
+
+// Dots dot+1 .. end of a rendering line, all within one tile's eight dots
+// (1-256 or 321-336), as RenderDot would run them one by one. A tile's first
+// dot shifts and reloads (not dots 1 and 321), every later one shifts, and
+// each dot's pixel is bit 15 - fineX of the registers as that leaves them.
+void Ppu::PartialTile(int end)
+{
+    const bool visible = scanline < 240;
+    if (!visible && dot == 0) status &= 0x1F;
+    const int first = (dot & ~7) + 1;  // the tile's first dot
+    const bool fromStart = dot + 1 == first;
+    uint32_t lo = shiftLo, hi = shiftHi, aLo = attrLo, aHi = attrHi;
+    if (fromStart && first != 1 && first != 321) {
+        lo = (lo << 1 & 0xFF00) | patternLo;
+        hi = (hi << 1 & 0xFF00) | patternHi;
+        aLo = (aLo << 1 & 0xFF00) | ((atBits & 1) ? 0xFF : 0);
+        aHi = (aHi << 1 & 0xFF00) | ((atBits & 2) ? 0xFF : 0);
+    }
+    const int count = end - dot;
+    if (visible && first <= 256) {
+        // Pixel m (of dot dot+1+m) is bit 7 - m of these bytes.
+        const int shift = 8 - fineX - (fromStart ? 0 : 1);
+        const uint64_t row = Row(Planes(lo >> shift, hi >> shift, aLo >> shift, aHi >> shift));
+        const uint8_t grey = (mask & 1) ? 0x30 : 0x3F;
+        const bool background = (mask & 0x08) && (dot >= 8 || (mask & 0x02));
+        const bool sprites = (mask & 0x10) && (dot >= 8 || (mask & 0x04));
+        uint16_t* const out = frame + scanline * 256 + dot;
+        for (int m = 0; m < count; ++m) {
+            const int index = background ? static_cast<int>(row >> (8 * m)) & 0x0F : 0;
+            const uint8_t sprite = sprites ? spriteLine[dot + m] : 0;
+            const bool opaque = index & 3;
+            if ((sprite & 3) && (sprite & 0x40) && opaque && dot + m != 255) status |= 0x40;
+            const int shown = (sprite & 3) && (!opaque || !(sprite & 0x20)) ? 0x10 | (sprite & 0x0F) : opaque ? index : 0;
+            out[m] = FramePixel(palette[shown] & grey, mask);
+        }
+    }
+    const int shifts = fromStart ? count - 1 : count;
+    shiftLo = static_cast<uint16_t>(lo << shifts);
+    shiftHi = static_cast<uint16_t>(hi << shifts);
+    attrLo = static_cast<uint16_t>(aLo << shifts);
+    attrHi = static_cast<uint16_t>(aHi << shifts);
+    // The fetches on the tile's dots 1, 3, 5 and 7 that fall in the stretch, each at its dot.
+    const uint64_t start = dotCount - static_cast<uint64_t>(dot - (first - 1));
+    const auto due = [&](int offset) { return dot < first + offset && first + offset <= end; };
+    if (due(0)) {
+        const uint16_t name = static_cast<uint16_t>(0x2000 | (v & 0x0FFF));
+        BusAt(name, start + 1);
+        ntByte = vram[board->NametableOffset(name)];
+    }
+    if (due(2)) {
+        const uint16_t attribute = static_cast<uint16_t>(0x23C0 | (v & 0x0C00) | ((v >> 4) & 0x38) | ((v >> 2) & 7));
+        BusAt(attribute, start + 3);
+        atBits = (vram[board->NametableOffset(attribute)] >> (((v >> 4) & 4) | (v & 2))) & 3;
+    }
+    const uint16_t pattern = static_cast<uint16_t>(((ctrl & 0x10) ? 0x1000 : 0) | ntByte << 4 | (v >> 12));
+    if (due(4)) {
+        BusAt(pattern, start + 5);
+        patternLo = board->ReadChr(pattern);
+    }
+    if (due(6)) {
+        BusAt(pattern | 8, start + 7);
+        patternHi = board->ReadChr(pattern | 8);
+    }
+    if (end == first + 7) {
+        IncrementX();
+        if (end == 256) IncrementY();
+    }
+    dotCount += static_cast<uint64_t>(count);
+    dot = end;
+}
+
+// Dots dot+1 .. dot+count of a rendering line, within 1-256: the part tiles
+// at either end one by one, the whole ones between in one go.
+void Ppu::RenderSpan(int count)
+{
+    const int end = dot + count;
+    if (dot & 7) PartialTile(std::min(end, (dot | 7) + 1));
+    if (const int tiles = (end - dot) >> 3) RenderTiles(tiles);
+    if (dot < end) PartialTile(end);
+}
+
+// Dots dot+1 .. dot+count of a rendering line, within 258-320, as RenderDot
+// would run them one by one.
+void Ppu::SpriteSpan(int count)
+{
+    const uint64_t start = dotCount;
+    const int from = dot;
+    oamAddress = 0;
+    for (int d = from + 1; d <= from + count; ++d) {
+        if (!(d & 1)) continue;
+        dotCount = start + static_cast<uint64_t>(d - from);
+        FetchSprite((d - 257) >> 3, (d - 257) & 7);
+        if (scanline == 261 && d >= 280 && d <= 304) v = static_cast<uint16_t>((v & ~0x7BE0) | (t & 0x7BE0));
+        if (d == 319) BuildSpriteLine();
+    }
+    dot = from + count;
+    dotCount = start + static_cast<uint64_t>(count);
+}
+
+// Dots 321-336 (and with `toEnd` 337-340) of a rendering line: the next
+// line's first two tiles fetched, shifted in with a reload on 329 (and 337),
+// and the two name-table fetches of 337 and 339.
+void Ppu::PrefetchTiles(bool toEnd)
+{
+    const uint64_t start = dotCount;
+    const uint16_t table = (ctrl & 0x10) ? 0x1000 : 0;
+    uint32_t lo = shiftLo, hi = shiftHi, aLo = attrLo, aHi = attrHi;
+    FetchTile(start, table);
+    lo = (lo << 8 & 0xFF00) | patternLo;
+    hi = (hi << 8 & 0xFF00) | patternHi;
+    aLo = (aLo << 8 & 0xFF00) | ((atBits & 1) ? 0xFF : 0);
+    aHi = (aHi << 8 & 0xFF00) | ((atBits & 2) ? 0xFF : 0);
+    FetchTile(start + 8, table);
+    int shifted = 7;
+    if (toEnd) {
+        lo = (lo << 8 & 0xFF00) | patternLo;
+        hi = (hi << 8 & 0xFF00) | patternHi;
+        aLo = (aLo << 8 & 0xFF00) | ((atBits & 1) ? 0xFF : 0);
+        aHi = (aHi << 8 & 0xFF00) | ((atBits & 2) ? 0xFF : 0);
+        const uint16_t name = static_cast<uint16_t>(0x2000 | (v & 0x0FFF));
+        BusAt(name, start + 17);
+        shifted = 0;
+    }
+    shiftLo = static_cast<uint16_t>(lo << shifted);
+    shiftHi = static_cast<uint16_t>(hi << shifted);
+    attrLo = static_cast<uint16_t>(aLo << shifted);
+    attrHi = static_cast<uint16_t>(aHi << shifted);
+    dot = toEnd ? 340 : 336;
+    dotCount = start + (toEnd ? 20 : 16);
+}
+
+// Dots 258-320 of a rendering line as RenderDot would run them one by one
+// (dot 257 already run): the eight sprites' fetches, each at its dot, and
+// their pixels for the next line.
+void Ppu::FetchSprites()
+{
+    const uint64_t start = dotCount;
+    oamAddress = 0;
+    const bool tall = ctrl & 0x20;
+    const uint16_t name = static_cast<uint16_t>(0x2000 | (v & 0x0FFF));
+    for (int slot = 0; slot < 8; ++slot) {
+        const uint64_t at = start + slot * 8;
+        // Two name-table fetches (the first of slot 0 was on dot 257), then the pattern's two bytes.
+        if (slot > 0) BusAt(name, at);
+        BusAt(name, at + 2);
+        const uint8_t* s = secondary + slot * 4;
+        const bool used = slot < spriteCount;
+        uint8_t tile = s[1];
+        int row = used ? scanline - s[0] : 0;
+        if (used && (s[2] & 0x80)) row = (tall ? 15 : 7) - row;
+        uint16_t base;
+        if (tall) {
+            base = (tile & 1) ? 0x1000 : 0;
+            tile &= 0xFE;
+            if (row >= 8) {
+                ++tile;
+                row -= 8;
+            }
+        } else {
+            base = (ctrl & 0x08) ? 0x1000 : 0;
+        }
+        const uint16_t address = static_cast<uint16_t>(base | tile << 4 | (row & 7));
+        BusAt(address, at + 4);
+        uint8_t bitsLo = board->ReadChr(address), bitsHi = board->ReadChr(address | 8);
+        if (!used) {
+            bitsLo = bitsHi = 0;
+        } else if (s[2] & 0x40) {
+            bitsLo = Reverse(bitsLo);
+            bitsHi = Reverse(bitsHi);
+        }
+        spriteLo[slot] = bitsLo;
+        spriteHi[slot] = bitsHi;
+    }
+    if (scanline == 261) v = static_cast<uint16_t>((v & ~0x7BE0) | (t & 0x7BE0));
+    BuildSpriteLine();
+    dot = 320;
+    dotCount = start + 63;
+}
+
+}  // namespace accurate

@@ -20,6 +20,8 @@ public:
     {
         if (cycle >= eventCycle) CatchUp(cycle);
     }
+    // The first cycle whose Tick does more than count.
+    uint64_t NextEvent() const { return eventCycle; }
     // Brings the counters up to `cycle` (the last one ticked): before a reset
     // and a state.
     void Sync(uint64_t cycle);

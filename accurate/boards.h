@@ -33,6 +33,8 @@ public:
     {
         return prgBank[(address >> 13) & 3][address & 0x1FFF];
     }
+    // Where the bytes of $8000-$FFFF from `address` on stand, to the end of its 2 KB.
+    const uint8_t* PrgPage(uint16_t address) const { return &prgBank[(address >> 13) & 3][address & 0x1800]; }
     uint8_t ReadChr(uint16_t address) const { return chrBank[address >> 10][address & 0x3FF]; }
     void WriteChr(uint16_t address, uint8_t value)
     {

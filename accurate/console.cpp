@@ -8,12 +8,57 @@ Console::Console(const CartridgeImage& image) : cartridge(MakeBoard(image))
 {
     ppu.board = cartridge.get();
     watchesPpuBus = cartridge && cartridge->watchesPpuBus;
+    for (int i = 0; i < 4; ++i) readPage[i] = writePage[i] = ram;
+    if (!cartridge) return;
+    for (int i = 0; i < 4; ++i) readPage[12 + i] = writePage[12 + i] = cartridge->prgRam.data() + i * 0x800;
+    MapPrg();
+}
+
+void Console::MapPrg()
+{
+    for (int i = 0; i < 16; ++i) readPage[16 + i] = cartridge->PrgPage(static_cast<uint16_t>(0x8000 + i * 0x800));
+}
+
+void Console::Reschedule()
+{
+    const Cpu& c = cpu;
+    const bool irq = IrqLine() && !(c.p & 0x04);
+    if (oamDmaPending || apu.DmcWantsByte() || watchFlags || c.needNmi != c.prevNeedNmi ||
+        c.runIrq != c.prevRunIrq || ppu.NmiLine() != c.nmiLinePrev || irq != c.runIrq) {
+        eventAt = 0;
+        return;
+    }
+    // The end of cycle n owes owedDots + 3 * (n - dotsCycle) dots.
+    const int short_ = flushAt - owedDots;
+    const uint64_t flush = dotsCycle + (short_ <= 3 ? 1 : static_cast<uint64_t>((short_ + 2) / 3));
+    eventAt = std::min(flush, apu.NextEvent());
+}
+
+uint8_t Console::Access(uint16_t address)
+{
+    if (oamDmaPending || apu.DmcWantsByte()) RunDma();
+    BeginCycle();
+    if (watchFlags) [[unlikely]] Watch(address, WATCH_READ);
+    const uint8_t value = ReadBus(address);
+    openBus = value;
+    EndCycle();
+    return value;
+}
+
+void Console::Access(uint16_t address, uint8_t value)
+{
+    BeginCycle();
+    if (watchFlags) [[unlikely]] Watch(address, WATCH_WRITE);
+    WriteBus(address, value);
+    openBus = value;
+    EndCycle();
 }
 
 void Console::Power()
 {
     std::memset(ram, 0, sizeof ram);
     cycles = 0;
+    dotsCycle = 0;
     owedDots = 0;
     openBus = 0;
     oamDmaPending = false;
@@ -22,7 +67,9 @@ void Console::Power()
     ppu.Power();
     apu.Power();
     cartridge->Reset();
+    MapPrg();
     Resync();
+    Reschedule();
     cpu.Power();
 }
 
@@ -34,6 +81,7 @@ void Console::Reset()
     apu.Sync(cycles);
     apu.Reset();
     Resync();
+    Reschedule();
     cpu.Reset();
 }
 
@@ -41,7 +89,7 @@ void Console::RunFrame()
 {
     Flush();
     ppu.frameDone = false;
-    while (!ppu.frameDone) cpu.Step();
+    while (!ppu.frameDone) cpu.RunLine();
     Flush();
 }
 
@@ -75,7 +123,9 @@ void Console::RunDma()
         }
         const uint8_t value = DmaRead(static_cast<uint16_t>(oamDmaPage << 8 | i));
         BeginCycle();
-        Flush();
+        ppu.Run(owedDots);
+        owedDots = 0;
+        Resync();
         ppu.WriteOam(value);
         EndCycle();
     }
@@ -128,6 +178,7 @@ void Console::WriteBus(uint16_t address, uint8_t value)
     } else if (address >= 0x8000) {
         Flush();
         cartridge->WriteRegister(address, value, cycles);
+        MapPrg();
         Resync();
     } else if (address >= 0x6000) {
         cartridge->prgRam[address & 0x1FFF] = value;
@@ -229,8 +280,11 @@ void Console::Load(const uint8_t* data)
     apu.listener = listener;
     apu.listenerContext = context;
     cartridge->Load(data);
+    MapPrg();
     owedDots = 0;
+    dotsCycle = cycles;
     Resync();
+    Reschedule();
 }
 
 size_t Console::StateSize() const

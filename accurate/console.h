@@ -39,15 +39,19 @@ public:
     // rise.
     void Flush()
     {
+        CountDots();
         ppu.Run(owedDots);
         owedDots = 0;
         Resync();
+        Reschedule();
     }
+    // Something the fast cycles do not look at changed (the I flag, a
+    // pending interrupt, the watch): the next cycle goes the full way, and
+    // so looks again.
+    void CheckNextCycle() { eventAt = 0; }
     // Runs instructions until line 240 begins (a whole picture is in ppu.frame).
     void RunFrame();
 
-    uint8_t CpuRead(uint16_t address);
-    void CpuWrite(uint16_t address, uint8_t value);
     // What a CPU read would see, without side effects.
     uint8_t Peek(uint16_t address) const;
 
@@ -95,20 +99,42 @@ private:
     void WatchPpu(bool write);
     static constexpr uint8_t WATCH_READ = 0x02;
     static constexpr uint8_t WATCH_WRITE = 0x04;
+
+    // Most cycles are a RAM or ROM access with nothing due: the CPU only
+    // counts those and takes the byte through a 2 KB page table. Every other
+    // cycle (any other address, or from cycle eventAt on) is an Access.
+    friend class Cpu;
+    uint8_t Access(uint16_t address);
+    void Access(uint16_t address, uint8_t value);
+    // The dots owed stand as of the end of cycle dotsCycle; the fast cycles
+    // between add three each.
+    void CountDots()
+    {
+        owedDots += 3 * static_cast<int>(cycles - dotsCycle);
+        dotsCycle = cycles;
+    }
     // The access falls after the cycle's second dot; the interrupt lines are
     // sampled after its third.
     void BeginCycle()
     {
+        CountDots();
         ++cycles;
+        dotsCycle = cycles;
         owedDots += 2;
         apu.Tick(cycles);
     }
     void EndCycle()
     {
         ++owedDots;
-        if (owedDots >= flushAt) Flush();
-        cpu.SampleInterrupts(ppu.NmiLine(), apu.IrqLine() || cartridge->IrqLine());
+        if (owedDots >= flushAt) {
+            ppu.Run(owedDots);
+            owedDots = 0;
+            Resync();
+        }
+        cpu.SampleInterrupts(ppu.NmiLine(), IrqLine());
+        Reschedule();
     }
+    bool IrqLine() const { return apu.IrqLine() || cartridge->IrqLine(); }
     // How many dots may be owed before the next flush; changes only when the
     // picture unit runs or the board's registers change.
     void Resync()
@@ -116,6 +142,12 @@ private:
         flushAt = ppu.DotsToEvent();
         if (watchesPpuBus) flushAt = std::min(flushAt, cartridge->QuietDots());
     }
+    // The first cycle that must go the full way: the flush, the sound unit's
+    // next event, and at once while a DMA waits, a watch is set or sampling
+    // the interrupt lines would change anything.
+    void Reschedule();
+    // The board's PRG banks into the page tables.
+    void MapPrg();
     // A cycle in which the CPU is halted for a DMA.
     void StolenCycle()
     {
@@ -130,34 +162,15 @@ private:
     std::unique_ptr<Board> cartridge;
     bool watchesPpuBus = false;
     int owedDots = 0;
+    uint64_t dotsCycle = 0;
     int flushAt = 0;
+    uint64_t eventAt = 0;
+    const uint8_t* readPage[32] = {};
+    uint8_t* writePage[32] = {};
     bool oamDmaPending = false;
     uint8_t oamDmaPage = 0;
     bool strobe = false;
     uint8_t shift[2] = {};
 };
-
-inline uint8_t Console::CpuRead(uint16_t address)
-{
-    if (oamDmaPending || apu.DmcWantsByte()) RunDma();
-    BeginCycle();
-    if (watchFlags) [[unlikely]] Watch(address, WATCH_READ);
-    const uint8_t value = address < 0x2000 ? ram[address & 0x7FF]
-                          : address >= 0x8000 ? cartridge->ReadPrg(address)
-                                              : ReadBus(address);
-    openBus = value;
-    EndCycle();
-    return value;
-}
-
-inline void Console::CpuWrite(uint16_t address, uint8_t value)
-{
-    BeginCycle();
-    if (watchFlags) [[unlikely]] Watch(address, WATCH_WRITE);
-    if (address < 0x2000) ram[address & 0x7FF] = value;
-    else WriteBus(address, value);
-    openBus = value;
-    EndCycle();
-}
 
 }  // namespace accurate

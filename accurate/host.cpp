@@ -1,5 +1,6 @@
 #include "accurate/host.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "accurate/battery.h"
@@ -224,6 +225,7 @@ void Host::RunFrames(CMachine& host)
     const bool checked = hook && hook->AttachedChecked();
     console.watchFlags = checked ? hook->AttachedWatch() : nullptr;
     console.watchPpuFlags = console.watchFlags ? hook->AttachedPpuWatch() : nullptr;
+    console.CheckNextCycle();
     const bool replaying = hook && hook->AttachedReplaying();
     // Lines begun while nobody listened are not told.
     if (hook && !toldKnown) SyncLine();
@@ -257,8 +259,10 @@ bool Host::RunFramePlain(CMachine& host)
         if (host.instructionObserver) {
             MirrorRegisters();
             host.instructionObserver(host.instructionObserverContext);
+            console.cpu.Step();
+        } else {
+            console.cpu.RunLine();
         }
-        console.cpu.Step();
         if (ppu.scanline != line) {
             line = ppu.scanline;
             if (host.pendingRequests.load(std::memory_order_relaxed)) host.TakeRequests();
@@ -274,6 +278,18 @@ bool Host::TellLine(CMachine&, IDebugHook& hook)
     const int from = toldLine;
     toldLine = console.ppu.scanline;
     MirrorRegisters();
+    if (toldLine < 240) {
+        // Where the line's first pixel came from: v at its dot 0, less the
+        // two tiles fetched ahead on the line before; each eighth dot since
+        // has moved v on by a tile.
+        console.Flush();
+        const Ppu& ppu = console.ppu;
+        const int fieldTile = (ppu.v & 0x1F) + ((ppu.v >> 10) & 1) * 32;
+        const int moved = (ppu.mask & 0x18) ? std::min(ppu.dot, 256) / 8 : 0;
+        const int x = ((fieldTile - moved - 2) * 8 + ppu.fineX) & 511;
+        const int y = (((ppu.v >> 5) & 0x1F) * 8 + ((ppu.v >> 12) & 7) + ((ppu.v >> 11) & 1) * 240) % 480;
+        hook.AttachedScroll(toldLine, static_cast<uint16_t>(x), static_cast<uint16_t>(y), ppu.mask & 0x08);
+    }
     const uint32_t count = untold;
     untold = 0;
     return hook.AttachedLine(from, toldLine, count);
@@ -309,6 +325,8 @@ bool Host::RunFrameHooked(CMachine& host, IDebugHook& hook, bool checked, bool& 
             console.watchSeen = console.watchPpuSeen = false;
             console.cpu.Step();
             ++untold;
+            // A stop after it names where the machine now stands.
+            MirrorRegisters();
             IDebugHook::WatchedAccesses seen;
             seen.cpu = console.watchSeen;
             seen.cpuWrite = console.watchWrite;
@@ -382,6 +400,7 @@ void Host::TakeRequests(uint32_t requests)
 {
     if (requests & CMachine::REQUEST_VBLANK) console.ppu.status |= 0x80;
     if (requests & CMachine::REQUEST_NMI) console.cpu.needNmi = true;
+    console.CheckNextCycle();
 }
 
 }  // namespace accurate

@@ -25,6 +25,8 @@ public:
     void Reset() override;
     void TakeRequests(uint32_t requests) override;
     void MirrorPictureMemory() override;
+    uint8_t PictureControl() const override { return console.ppu.ctrl; }
+    uint8_t PictureMask() const override { return console.ppu.mask; }
 
     // Copies the console's state into the machine's images and registers
     // (whenever it stops), or only the registers and the scanline (before each

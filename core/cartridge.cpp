@@ -2,6 +2,7 @@
 // the text of the cartridge panel's lines.
 #include "core/cartridge.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -23,6 +24,14 @@ int32_t g_fourScreenVram = 0;
 int32_t g_submapper = -1;
 char* g_romFileName = nullptr;
 int32_t g_romLoaded = 0;
+
+namespace {
+std::atomic<uint64_t> g_cartridgeGeneration{0};
+
+void NextCartridgeGeneration() { g_cartridgeGeneration.fetch_add(1, std::memory_order_relaxed); }
+}  // namespace
+
+uint64_t CartridgeGeneration() { return g_cartridgeGeneration.load(std::memory_order_relaxed); }
 
 CCartridgeWindow* g_cartridgeWindow = nullptr;
 
@@ -186,6 +195,7 @@ LoadResult CCartridgeWindow::LoadRomFile(const std::string& path, const std::str
     // Only an accepted file replaces the record.
     delete[] g_romImage;
     g_romImage = image;
+    NextCartridgeGeneration();
     g_romImageSize = size;
     g_prgBankCount = prgCount;
     g_chrBankCount = chrCount;
@@ -287,6 +297,7 @@ void CCartridgeWindow::FreeRomImage()
     g_romLoaded = 0;
     delete[] g_romImage;
     g_romImage = nullptr;
+    NextCartridgeGeneration();
     delete[] g_romFileName;
     g_romFileName = nullptr;
 }

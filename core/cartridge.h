@@ -21,6 +21,10 @@ extern int32_t g_submapper;
 extern char* g_romFileName;
 extern int32_t g_romLoaded;
 
+// Counts the images the loader has put in or taken out (a load, a free), so
+// that what is derived from an image knows when to derive it again.
+uint64_t CartridgeGeneration();
+
 constexpr int INES_HEADER_SIZE = 16;
 constexpr int INES_TRAINER_SIZE = 512;
 constexpr uint32_t PRG_BANK_SIZE = 16384;

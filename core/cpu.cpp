@@ -1,17 +1,28 @@
 // The CPU interpreter: the three opcode tables, the addressing modes and the
 // operations. Handlers pass their values through the CMachine fields.
 #include <array>
+#include <bit>
+#include <cstring>
 #include <utility>
 
 #include "core/machine.h"
+#include "core/waiting_loops.h"
 
 namespace {
 
 using M = CMachine;
 
-// Word at a: the high byte comes from a + 1 in the full 64 KB space.
+// Word at a: the high byte comes from a + 1 in the full 64 KB space. (One
+// load on a little-endian host, but at $FFFF.)
 inline uint16_t WordAt(uint16_t a)
 {
+    if constexpr (std::endian::native == std::endian::little) {
+        if (a != 0xFFFF) [[likely]] {
+            uint16_t word;
+            std::memcpy(&word, g_cpuMemory + a, sizeof word);
+            return word;
+        }
+    }
     return static_cast<uint16_t>(g_cpuMemory[a] | (g_cpuMemory[static_cast<uint16_t>(a + 1)] << 8));
 }
 
@@ -579,3 +590,64 @@ constexpr std::array<CMachine::Executor, 256> MakeExecutors(std::integer_sequenc
 }  // namespace
 
 const std::array<CMachine::Executor, 256> g_opcodeExecutors = MakeExecutors(std::make_integer_sequence<int, 256>{});
+
+// The frame loop's own slice, without observers or a hook: the same executors
+// inlined here, reached through a table of labels (a GCC and Clang feature),
+// so that an instruction costs one jump instead of a call. Only the jumps and
+// branches look for waiting loops (calls and returns never close one).
+namespace {
+
+constexpr bool MayGoBack(int op)
+{
+    return (op & 0x1F) == 0x10 || op == 0x80 || op == 0x4C || op == 0x6C || op == 0x7C;
+}
+
+template <int OP>
+[[gnu::always_inline]] inline void StepInSlice(CMachine* m, CWaitingLoops& waiting, uint16_t at, uint32_t budget)
+{
+    m->cycleCount += ExecuteOpcode<OP>(m);
+    if constexpr (MayGoBack(OP)) {
+        if (g_regPC <= at) waiting.AfterBackwardJump(*m, at, budget);
+    }
+}
+
+}  // namespace
+
+// Every opcode by its two hex digits, for the jump table below.
+#define TARVEL_ROW(X, h) \
+    X(h, 0) X(h, 1) X(h, 2) X(h, 3) X(h, 4) X(h, 5) X(h, 6) X(h, 7) \
+    X(h, 8) X(h, 9) X(h, A) X(h, B) X(h, C) X(h, D) X(h, E) X(h, F)
+#define TARVEL_OPCODES(X) \
+    TARVEL_ROW(X, 0) TARVEL_ROW(X, 1) TARVEL_ROW(X, 2) TARVEL_ROW(X, 3) \
+    TARVEL_ROW(X, 4) TARVEL_ROW(X, 5) TARVEL_ROW(X, 6) TARVEL_ROW(X, 7) \
+    TARVEL_ROW(X, 8) TARVEL_ROW(X, 9) TARVEL_ROW(X, A) TARVEL_ROW(X, B) \
+    TARVEL_ROW(X, C) TARVEL_ROW(X, D) TARVEL_ROW(X, E) TARVEL_ROW(X, F)
+#define TARVEL_LABEL(h, l) &&op##h##l,
+// Each instruction ends in its own jump to the next one's executor, so that
+// the host's branch predictor learns which opcode tends to follow which. PC
+// stays in `at` from the jump to the executor (nothing is stored between);
+// promising that to the compiler spares it loading PC back from memory.
+#define TARVEL_NEXT                   \
+    if (cycleCount >= budget) return; \
+    at = g_regPC;                     \
+    goto* executors[g_cpuMemory[at]];
+#define TARVEL_EXECUTOR(h, l)                                     \
+    op##h##l : if (g_regPC != at) __builtin_unreachable();         \
+    StepInSlice<0x##h##l>(this, waiting, at, budget);              \
+    TARVEL_NEXT
+
+[[gnu::flatten]] void CMachine::RunPlainSlice(CWaitingLoops& waiting)
+{
+    static void* const executors[256] = {TARVEL_OPCODES(TARVEL_LABEL)};
+    // Read once: a change of the budget counts from the next slice.
+    const uint32_t budget = cycleBudget.load(std::memory_order_relaxed);
+    uint16_t at = g_regPC;
+    goto* executors[g_cpuMemory[at]];
+    TARVEL_OPCODES(TARVEL_EXECUTOR)
+}
+
+#undef TARVEL_ROW
+#undef TARVEL_OPCODES
+#undef TARVEL_LABEL
+#undef TARVEL_NEXT
+#undef TARVEL_EXECUTOR

@@ -60,6 +60,7 @@ extern std::atomic<int32_t> g_running;
 
 class CMachine;
 extern CMachine* g_machine;
+class CWaitingLoops;
 
 // Hears the sound registers (the full sound unit). It only listens: nothing
 // the CPU sees depends on it. Times are read from the machine (g_scanline,
@@ -89,6 +90,10 @@ public:
     // Copies PPU memory and sprite RAM into the machine's images (the
     // picture viewers' copy at a frame start, on the thread running it).
     virtual void MirrorPictureMemory() {}
+    // The PPU's control and mask registers as last written (the images hold
+    // what a read of them would see).
+    virtual uint8_t PictureControl() const { return 0; }
+    virtual uint8_t PictureMask() const { return 0; }
 };
 
 // The attached console's lines per frame: 0-239 drawn, 240 idle, 241-260
@@ -152,6 +157,12 @@ public:
         return false;
     }
     virtual void AttachedRan(uint32_t instructions) { (void)instructions; }
+    // Where drawn line `line` (0-239) starts in the 512 x 480 field of the
+    // four name tables, told with the line.
+    virtual void AttachedScroll(int line, uint16_t x, uint16_t y, bool drawn)
+    {
+        (void)line, (void)x, (void)y, (void)drawn;
+    }
     virtual bool AttachedReplaying() { return false; }
     virtual void AttachedStop() {}
 };
@@ -182,6 +193,9 @@ public:
     // Executes one instruction without adding its base cycles, which it
     // returns (page-crossing and branch cycles are added to cycleCount).
     inline uint32_t ExecuteInstruction();
+    // The frame loop's slice without observers or a hook: instructions until
+    // the budget, waiting loops counted at once (core/cpu.cpp).
+    void RunPlainSlice(CWaitingLoops& waiting);
 
     // --- per-instruction and scanline state ---
     uint32_t cycleCount = 0;

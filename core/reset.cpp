@@ -5,6 +5,8 @@
 void CMachine::Reset()
 {
     if (soundListener) soundListener->OnReset();
+    // No replay of the debugger's history reaches across a reset.
+    if (debugHook) debugHook->Stepped();
     if (attached) {
         attached->Reset();
         return;

@@ -117,6 +117,10 @@ public:
         if (instructions) attachedRan = true;
     }
     bool AttachedReplaying() override { return replaying; }
+    void AttachedScroll(int line, uint16_t x, uint16_t y, bool drawn) override
+    {
+        if (line >= 0 && line < SCROLL_LINES) scroll[line] = {x, y, drawn};
+    }
     void AttachedStop() override;
 
 private:

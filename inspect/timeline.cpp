@@ -52,6 +52,7 @@ void CDebugTimeline::Attach()
     if (attached) return;
     attached = true;
     breaksSeen = session.Breaks();
+    restoresSeen = state::RestoreCount();
     history.RecordInput(true);
     session.frameStarting = [this] { OnFrameStart(); };
 }
@@ -71,12 +72,18 @@ void CDebugTimeline::Cut()
     frames.clear();
 }
 
+bool CDebugTimeline::Unbroken()
+{
+    if (session.Breaks() == breaksSeen && state::RestoreCount() == restoresSeen) return true;
+    breaksSeen = session.Breaks();
+    restoresSeen = state::RestoreCount();
+    Cut();
+    return false;
+}
+
 void CDebugTimeline::OnFrameStart()
 {
-    if (session.Breaks() != breaksSeen) {
-        breaksSeen = session.Breaks();
-        Cut();
-    }
+    Unbroken();
     if (!frames.empty() && frames.back().frame + 1 == session.Frame()) {
         frames.back().instructions = session.InstructionsInPreviousFrame();
         frames.back().complete = true;
@@ -91,9 +98,9 @@ void CDebugTimeline::OnFrameStart()
     while (frames.size() > history.Count()) frames.pop_front();
 }
 
-bool CDebugTimeline::Position(size_t& back, uint32_t& instructions, std::string& error) const
+bool CDebugTimeline::Position(size_t& back, uint32_t& instructions, std::string& error)
 {
-    if (frames.empty() || !session.PositionKnown() || frames.back().frame != session.Frame()) {
+    if (!Unbroken() || frames.empty() || !session.PositionKnown() || frames.back().frame != session.Frame()) {
         error = "no history to step back into";
         return false;
     }
@@ -120,6 +127,7 @@ bool CDebugTimeline::RestoreStart(size_t back, std::string& error)
         error = restored.message;
         return false;
     }
+    restoresSeen = state::RestoreCount();
     for (size_t k = 0; k < back; ++k) frames.pop_back();
     frames.back().complete = false;
     frames.back().instructions = 0;
@@ -163,7 +171,7 @@ bool CDebugTimeline::StepBackInstruction(std::string& error)
 
 bool CDebugTimeline::StepBackFrame(std::string& error)
 {
-    if (frames.empty() || !session.PositionKnown() || frames.back().frame != session.Frame()) {
+    if (!Unbroken() || frames.empty() || !session.PositionKnown() || frames.back().frame != session.Frame()) {
         error = "no history to step back into";
         return false;
     }

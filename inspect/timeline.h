@@ -5,9 +5,9 @@
 // byte for byte, the state the machine had then.
 //
 // The history follows the frames that the debugger's hook saw: it starts when
-// the timeline is attached, and a single step (CMachine::Step), an NMI or a
-// vertical blank given by hand, or an edit of memory cut it (no replay could
-// reach what they made). Everything here runs on the thread that owns the
+// the timeline is attached, and a single step (CMachine::Step), a reset, a
+// state loaded from elsewhere, an NMI or a vertical blank given by hand, or an
+// edit of memory cut it (no replay could reach what they made). Everything here runs on the thread that owns the
 // machine; the frame-start capture on the thread running the loop.
 #pragma once
 
@@ -57,13 +57,16 @@ private:
     void Replay(uint32_t count);
     // Where the machine stands: the entry whose frame it is in (0 = newest)
     // and the instructions run in that frame.
-    bool Position(size_t& back, uint32_t& instructions, std::string& error) const;
+    bool Position(size_t& back, uint32_t& instructions, std::string& error);
 
     CDebugSession& session;
     state::CStateHistory history;
     std::deque<FrameStart> frames;  // oldest first, one per history state
     bool attached = false;
     uint64_t breaksSeen = 0;
+    // Restores seen: another's (a player's state, a slot) cuts the history.
+    uint64_t restoresSeen = 0;
+    bool Unbroken();
 };
 
 // The part of the state only the debugger makes: a CPU slice left part-way.

@@ -1,18 +1,25 @@
 #include "state/delta.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace state {
 
 namespace {
 
-void PutCount(std::vector<uint8_t>& out, size_t value)
+// Equal stretches are skipped this many bytes at a time through the library's
+// compare, which runs as wide as the processor allows.
+constexpr size_t BLOCK = 128;
+
+uint8_t* PutCount(uint8_t* out, size_t value)
 {
     while (value >= 0x80) {
-        out.push_back(static_cast<uint8_t>(value | 0x80));
+        *out++ = static_cast<uint8_t>(value | 0x80);
         value >>= 7;
     }
-    out.push_back(static_cast<uint8_t>(value));
+    *out++ = static_cast<uint8_t>(value);
+    return out;
 }
 
 bool GetCount(const uint8_t*& code, const uint8_t* end, size_t& value)
@@ -27,7 +34,6 @@ bool GetCount(const uint8_t*& code, const uint8_t* end, size_t& value)
     return false;
 }
 
-// Little-endian: the first four bytes are the low half.
 inline uint64_t Word(const uint8_t* p)
 {
     uint64_t x;
@@ -35,52 +41,117 @@ inline uint64_t Word(const uint8_t* p)
     return x;
 }
 
-inline bool SameWord(const uint8_t* a, const uint8_t* b) { return Word(a) == Word(b); }
+// The byte a word's first differing byte lies at, counted from the word's
+// first byte (`x` the XOR of the two words, not 0).
+inline size_t FirstSetByte(uint64_t x)
+{
+    if constexpr (std::endian::native == std::endian::little) return size_t(std::countr_zero(x)) / 8;
+    return size_t(std::countl_zero(x)) / 8;
+}
+
+// Where a and b first differ from `i` on, or `size`. Long equal runs are the
+// rule (code, quiet RAM, a still picture); inside the block that differs the
+// search goes word by word.
+size_t FirstDifference(const uint8_t* a, const uint8_t* b, size_t i, size_t size)
+{
+    // Inside a changed stretch of memory the gaps are short: a few words first.
+    for (int k = 0; k < 4 && size - i >= 8; ++k, i += 8) {
+        const uint64_t x = Word(a + i) ^ Word(b + i);
+        if (x) return i + FirstSetByte(x);
+    }
+    while (size - i >= BLOCK && std::memcmp(a + i, b + i, BLOCK) == 0) i += BLOCK;
+    for (; size - i >= 8; i += 8) {
+        const uint64_t x = Word(a + i) ^ Word(b + i);
+        if (x) return i + FirstSetByte(x);
+    }
+    while (i < size && a[i] == b[i]) ++i;
+    return i;
+}
+
+// Where a differing stretch that starts at `i` (a differing byte) ends: word
+// by word up to four equal bytes in either half of a word, since shorter
+// equal gaps cost less inside it than another pair of counts. The last few
+// bytes go into it whole.
+size_t StretchEnd(const uint8_t* a, const uint8_t* b, size_t i, size_t size)
+{
+    for (; size - i >= 8; i += 8) {
+        const uint64_t x = Word(a + i) ^ Word(b + i);
+        // The halves by address: the first four bytes, then the next four.
+        const uint32_t first = std::endian::native == std::endian::little ? uint32_t(x) : uint32_t(x >> 32);
+        const uint32_t second = std::endian::native == std::endian::little ? uint32_t(x >> 32) : uint32_t(x);
+        if (first == 0) return i;
+        if (second == 0) return i + 4;
+    }
+    return size;
+}
 
 }  // namespace
 
-void EncodeDifference(const uint8_t* a, const uint8_t* b, size_t size, std::vector<uint8_t>& out)
+void CDifferenceCoder::Put(const uint8_t* before, const uint8_t* after, size_t differ, size_t readable,
+                           uint8_t* update)
+{
+    // Two counts of at most ten bytes each, the XOR, and a word of slack.
+    const size_t room = 20 + differ + 8;
+    if (code.size() - length < room) code.resize(std::max(2 * code.size(), length + room));
+    uint8_t* out = PutCount(code.data() + length, equal);
+    out = PutCount(out, differ);
+    length = size_t(out + differ - code.data());
+    equal = 0;
+    if (differ >= 64) {
+        uint8_t* __restrict target = out;
+        const uint8_t* __restrict x = before;
+        const uint8_t* __restrict y = after;
+        for (size_t k = 0; k < differ; ++k) target[k] = static_cast<uint8_t>(x[k] ^ y[k]);
+        if (update) std::memcpy(update, after, differ);
+        return;
+    }
+    // Most stretches are a few bytes: whole words, while they can be read.
+    // A word may reach past the stretch, into its gap of equal bytes (StretchEnd
+    // ends it inside a word only there); code written past `length` is slack.
+    size_t k = 0;
+    for (; k < differ && readable - k >= 8; k += 8) {
+        const uint64_t now = Word(after + k);
+        const uint64_t x = Word(before + k) ^ now;
+        std::memcpy(out + k, &x, 8);
+        if (update) std::memcpy(update + k, &now, 8);
+    }
+    for (; k < differ; ++k) {
+        out[k] = static_cast<uint8_t>(before[k] ^ after[k]);
+        if (update) update[k] = after[k];
+    }
+}
+
+void CDifferenceCoder::Add(const uint8_t* before, const uint8_t* after, size_t size, uint8_t* update)
 {
     size_t i = 0;
     while (i < size) {
-        const size_t equalStart = i;
-        while (i + 8 <= size && SameWord(a + i, b + i)) i += 8;
-        while (i < size && a[i] == b[i]) ++i;
-        const size_t equal = i - equalStart;
-
-        // A differing stretch runs word by word up to four equal bytes (in
-        // either half of a word); shorter equal gaps cost less inside it than
-        // another pair of counts.
-        // (The equal run stopped at a differing byte, so the stretch is never
-        // empty.) The last few bytes go into it whole.
-        const size_t differStart = i;
-        bool gap = false;
-        while (!gap && i + 8 <= size) {
-            const uint64_t x = Word(a + i) ^ Word(b + i);
-            if ((x & 0xFFFFFFFFu) == 0) {
-                gap = true;
-            } else if ((x >> 32) == 0) {
-                i += 4;
-                gap = true;
-            } else {
-                i += 8;
-            }
-        }
-        if (!gap) i = size;
-        const size_t differ = i - differStart;
-
-        PutCount(out, equal);
-        PutCount(out, differ);
-        const size_t at = out.size();
-        out.resize(at + differ);
-        uint8_t* target = out.data() + at;
-        size_t k = 0;
-        for (; k + 8 <= differ; k += 8) {
-            const uint64_t x = Word(a + differStart + k) ^ Word(b + differStart + k);
-            std::memcpy(target + k, &x, 8);
-        }
-        for (; k < differ; ++k) target[k] = static_cast<uint8_t>(a[differStart + k] ^ b[differStart + k]);
+        const size_t start = FirstDifference(before, after, i, size);
+        equal += start - i;
+        if (start == size) return;
+        const size_t end = StretchEnd(before, after, start, size);
+        Put(before + start, after + start, end - start, size - start, update ? update + start : nullptr);
+        i = end;
     }
+}
+
+size_t CDifferenceCoder::Finish()
+{
+    if (equal) Put(nullptr, nullptr, 0, 0, nullptr);
+    return length;
+}
+
+size_t EncodeDifferenceInto(const uint8_t* a, const uint8_t* b, size_t size, std::vector<uint8_t>& code)
+{
+    CDifferenceCoder coder(code);
+    coder.Add(a, b, size);
+    return coder.Finish();
+}
+
+void EncodeDifference(const uint8_t* a, const uint8_t* b, size_t size, std::vector<uint8_t>& out)
+{
+    std::vector<uint8_t> code;
+    const size_t length = EncodeDifferenceInto(a, b, size, code);
+    out.insert(out.end(), code.begin(), code.begin() + long(length));
 }
 
 bool ApplyDifference(const uint8_t* code, size_t codeSize, uint8_t* target, size_t size)

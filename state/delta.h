@@ -9,6 +9,32 @@
 
 namespace state {
 
+// Writes the code of a ^ b (`size` bytes each) into `code` from its start and
+// returns the code's length. `code` only grows, to whatever the longest code
+// needed, so a caller that keeps it encodes without allocating.
+size_t EncodeDifferenceInto(const uint8_t* a, const uint8_t* b, size_t size, std::vector<uint8_t>& code);
+
+// Codes the difference of two blocks given piece by piece, as one call of
+// EncodeDifferenceInto would code them joined, into `code` (which only grows).
+class CDifferenceCoder {
+public:
+    explicit CDifferenceCoder(std::vector<uint8_t>& code) : code(code) {}
+    // The next `size` bytes: `before` and `after`. With `update`, the bytes of
+    // `after` that differ are copied there too (`update` may be `before`).
+    void Add(const uint8_t* before, const uint8_t* after, size_t size, uint8_t* update = nullptr);
+    // The code's length; the coder is done.
+    size_t Finish();
+
+private:
+    // Codes the equal bytes so far and `differ` differing ones, of which
+    // `readable` can be read (and written through `update`).
+    void Put(const uint8_t* before, const uint8_t* after, size_t differ, size_t readable, uint8_t* update);
+
+    std::vector<uint8_t>& code;
+    size_t length = 0;
+    size_t equal = 0;  // equal bytes not yet coded
+};
+
 // Appends the code of a ^ b (`size` bytes each) to `out`.
 void EncodeDifference(const uint8_t* a, const uint8_t* b, size_t size, std::vector<uint8_t>& out);
 

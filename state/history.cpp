@@ -1,5 +1,7 @@
 #include "state/history.h"
 
+#include <algorithm>
+
 #include "state/delta.h"
 #include "video/display.h"
 
@@ -36,32 +38,58 @@ uint32_t CStateHistory::FilterPadRead(int pad, uint32_t held)
 
 CStateHistory::CStateHistory() : CStateHistory(Limits{}) {}
 
-CStateHistory::CStateHistory(const Limits& limits) : limits(limits) {}
+namespace {
+
+// Chunks of a 64th of the byte limit: large enough that a frame's difference
+// seldom needs a new one, small enough that the last chunk's free room and
+// the one kept empty stay a small part of what is held.
+size_t ChunkSize(const CStateHistory::Limits& limits)
+{
+    return std::clamp(limits.bytes / 64, size_t(4096), size_t(1) << 20);
+}
+
+}  // namespace
+
+CStateHistory::CStateHistory(const Limits& limits) : limits(limits), records(ChunkSize(limits)) {}
 
 CStateHistory::~CStateHistory() { RecordInput(false); }
 
 Result CStateHistory::Push()
 {
-    Result captured = Capture(scratch, false);
+    Result captured = CapturePieces(own, pieces);
     if (!captured) return captured;
-    if (!newest.empty()) {
-        Entry entry;
-        if (newest.size() == scratch.size()) {
-            EncodeDifference(newest.data(), scratch.data(), newest.size(), entry.bytes);
-        } else {
-            // A section changed its size: keep this one whole.
-            entry.whole = true;
-            entry.bytes = newest;
+    size_t size = 0;
+    for (const Piece& piece : pieces) size += piece.size;
+    if (!newest.empty() && newest.size() == size) {
+        // The difference is taken against the machine's memory where it lies,
+        // and only its changed bytes are copied into the newest state.
+        CDifferenceCoder coder(code);
+        size_t at = 0;
+        for (const Piece& piece : pieces) {
+            coder.Add(newest.data() + at, piece.data, piece.size, newest.data() + at);
+            at += piece.size;
         }
-        entry.bytes.shrink_to_fit();
-        entry.tapeAt = newestTapeAt;
-        olderBytes += entry.bytes.size();
-        older.push_back(std::move(entry));
+        Keep(false, code.data(), coder.Finish());
+    } else {
+        // A section changed its size: keep this one whole.
+        if (!newest.empty()) Keep(true, newest.data(), newest.size());
+        newest.clear();
+        for (const Piece& piece : pieces) newest.insert(newest.end(), piece.data, piece.data + piece.size);
     }
-    newest.swap(scratch);
     newestTapeAt = tapeCursor;
     Trim();
     return {};
+}
+
+void CStateHistory::Keep(bool whole, const uint8_t* bytes, size_t size)
+{
+    Entry entry;
+    entry.whole = whole;
+    entry.bytes = records.PushBack(bytes, size);
+    entry.size = size;
+    entry.tapeAt = newestTapeAt;
+    olderBytes += size;
+    older.push_back(entry);
 }
 
 Result CStateHistory::Restore(size_t back, const RestoreOptions& options)
@@ -72,8 +100,8 @@ Result CStateHistory::Restore(size_t back, const RestoreOptions& options)
     for (size_t k = 1; k <= back; ++k) {
         const Entry& entry = older[older.size() - k];
         if (entry.whole) {
-            scratch = entry.bytes;
-        } else if (!ApplyDifference(entry.bytes.data(), entry.bytes.size(), scratch.data(), scratch.size())) {
+            scratch.assign(entry.bytes, entry.bytes + entry.size);
+        } else if (!ApplyDifference(entry.bytes, entry.size, scratch.data(), scratch.size())) {
             return Result{Status::Damaged, "the history is damaged"};
         }
     }
@@ -86,7 +114,8 @@ Result CStateHistory::Restore(size_t back, const RestoreOptions& options)
     if (back > 0) {
         newestTapeAt = older[older.size() - back].tapeAt;
         for (size_t k = 0; k < back; ++k) {
-            olderBytes -= older.back().bytes.size();
+            olderBytes -= older.back().size;
+            records.PopBack(older.back().size);
             older.pop_back();
         }
     }
@@ -117,15 +146,16 @@ bool CStateHistory::Replaying() const { return recording && tapeCursor < tapeBas
 
 size_t CStateHistory::MemoryBytes() const
 {
-    size_t total = sizeof *this + newest.capacity() + scratch.capacity() + tape.size() * sizeof(uint32_t);
-    for (const Entry& entry : older) total += sizeof entry + entry.bytes.capacity();
-    return total;
+    return sizeof *this + newest.capacity() + scratch.capacity() + code.capacity() + own.capacity() +
+           pieces.capacity() * sizeof(Piece) +
+           tape.size() * sizeof(uint32_t) + older.size() * sizeof(Entry) + records.MemoryBytes();
 }
 
 void CStateHistory::Clear()
 {
     newest.clear();
     older.clear();
+    records.Clear();
     olderBytes = 0;
     tape.clear();
     tapeBase = tapeCursor;
@@ -135,7 +165,8 @@ void CStateHistory::Clear()
 void CStateHistory::Trim()
 {
     while (!older.empty() && (Count() > limits.states || olderBytes + tape.size() * sizeof(uint32_t) > limits.bytes)) {
-        olderBytes -= older.front().bytes.size();
+        olderBytes -= older.front().size;
+        records.PopFront();
         older.pop_front();
     }
     // Reads older than the oldest state can never be replayed.

@@ -48,9 +48,10 @@ bool Fail(std::string& error, const char* why)
 // --- the three memory images ---
 
 template <uint8_t*& Image, size_t Size>
-void SaveImage(std::vector<uint8_t>& out)
+const uint8_t* ImageBlock(size_t& size)
 {
-    PutBytes(out, Image, Size);
+    size = Size;
+    return Image;
 }
 
 template <size_t Size>
@@ -285,7 +286,14 @@ void SaveFrame(std::vector<uint8_t>& out)
     Put(out, uint8_t(ScreenFormat()));
     Put(out, uint16_t(pitch));
     Put(out, uint16_t(rows));
-    if (rows) PutBytes(out, g_displayWindow->surfaceBits, size_t(pitch) * rows * 2);
+}
+
+// The pixels follow as they lie in memory.
+const uint8_t* FrameBlock(size_t& size)
+{
+    const int rows = FrameRows();
+    size = rows ? size_t(g_displayWindow->pitchPixels) * rows * 2 : 0;
+    return rows ? reinterpret_cast<const uint8_t*>(g_displayWindow->surfaceBits) : nullptr;
 }
 
 template <bool Apply>
@@ -388,11 +396,13 @@ void LoadWithOptions(const uint8_t* data, size_t size, const RestoreOptions& opt
 
 Section Make(const char (&tag)[5], void (*save)(std::vector<uint8_t>&),
              bool (*check)(const uint8_t*, size_t, std::string&),
-             void (*load)(const uint8_t*, size_t, const RestoreOptions&))
+             void (*load)(const uint8_t*, size_t, const RestoreOptions&),
+             const uint8_t* (*block)(size_t&) = nullptr)
 {
     Section section;
     section.tag = Tag(tag);
     section.save = save;
+    section.block = block;
     section.check = check;
     section.load = load;
     return section;
@@ -409,13 +419,13 @@ std::vector<Section> MachineSections()
         Make("PPU ", SavePpu, Check<ReadPpu<false>>, Load<ReadPpu<true>>),
         Make("PADS", SavePads, CheckWithOptions<ReadPads<false>>, LoadWithOptions<ReadPads<true>>),
         Make("MAPR", SaveMapper, Check<ReadMapper<false>>, Load<ReadMapper<true>>),
-        Make("CMEM", SaveImage<g_cpuMemory, CPU_MEMORY_SIZE>, CheckImage<CPU_MEMORY_SIZE>,
-             LoadImage<g_cpuMemory, CPU_MEMORY_SIZE>),
-        Make("PMEM", SaveImage<g_ppuMemory, PPU_MEMORY_SIZE>, CheckImage<PPU_MEMORY_SIZE>,
-             LoadImage<g_ppuMemory, PPU_MEMORY_SIZE>),
-        Make("SPRM", SaveImage<g_spriteRam, SPRITE_RAM_SIZE>, CheckImage<SPRITE_RAM_SIZE>,
-             LoadImage<g_spriteRam, SPRITE_RAM_SIZE>),
-        Make("FRAM", SaveFrame, Check<ReadFrame<false>>, Load<ReadFrame<true>>),
+        Make("CMEM", nullptr, CheckImage<CPU_MEMORY_SIZE>, LoadImage<g_cpuMemory, CPU_MEMORY_SIZE>,
+             ImageBlock<g_cpuMemory, CPU_MEMORY_SIZE>),
+        Make("PMEM", nullptr, CheckImage<PPU_MEMORY_SIZE>, LoadImage<g_ppuMemory, PPU_MEMORY_SIZE>,
+             ImageBlock<g_ppuMemory, PPU_MEMORY_SIZE>),
+        Make("SPRM", nullptr, CheckImage<SPRITE_RAM_SIZE>, LoadImage<g_spriteRam, SPRITE_RAM_SIZE>,
+             ImageBlock<g_spriteRam, SPRITE_RAM_SIZE>),
+        Make("FRAM", SaveFrame, Check<ReadFrame<false>>, Load<ReadFrame<true>>, FrameBlock),
         Make("TONE", SaveTone, Check<ReadTone<false>>, Load<ReadTone<true>>),
         SoundSection(),
     };

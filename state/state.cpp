@@ -6,6 +6,7 @@
 #include <array>
 #include <atomic>
 #include <cstring>
+#include <mutex>
 
 #include "core/cartridge.h"
 #include "core/machine.h"
@@ -121,65 +122,149 @@ uint32_t Crc32(const uint8_t* data, size_t size, uint32_t crc)
     return ~crc;
 }
 
-uint64_t CartridgeHash()
+namespace {
+
+void Mix(uint64_t& hash, uint64_t word)
 {
-    if (!g_romLoaded || !g_romImage) return 0;
-    // Four FNV-style lanes over 64-bit words (each lane every fourth word, so
-    // the multiplies do not wait on each other), the tail padded with zeros,
-    // then the lanes and the cartridge record folded into one.
+    hash ^= word;
+    hash *= 0x100000001B3ull;
+    hash ^= hash >> 29;
+}
+
+// The image's part of the hash: four FNV-style lanes over 64-bit words (each
+// lane every fourth word, so the multiplies do not wait on each other), the
+// tail padded with zeros, then the lanes and the size folded into one.
+uint64_t HashImage(const uint8_t* image, uint32_t size)
+{
     uint64_t lanes[4] = {0xCBF29CE484222325ull, 0x84222325CBF29CE4ull, 0x9E3779B97F4A7C15ull,
                          0xC2B2AE3D27D4EB4Full};
-    auto mix = [](uint64_t& hash, uint64_t word) {
-        hash ^= word;
-        hash *= 0x100000001B3ull;
-        hash ^= hash >> 29;
-    };
-    const uint32_t size = g_romImageSize;
     uint32_t i = 0;
     for (; i + 32 <= size; i += 32) {
         for (int lane = 0; lane < 4; ++lane) {
             uint64_t word;
-            std::memcpy(&word, g_romImage + i + 8 * lane, 8);
-            mix(lanes[lane], word);
+            std::memcpy(&word, image + i + 8 * lane, 8);
+            Mix(lanes[lane], word);
         }
     }
     for (int lane = 0; i < size; i += 8, lane = (lane + 1) % 4) {
         uint64_t word = 0;
-        for (uint32_t k = 0; k < 8 && i + k < size; ++k) word |= uint64_t(g_romImage[i + k]) << (8 * k);
-        mix(lanes[lane], word);
+        for (uint32_t k = 0; k < 8 && i + k < size; ++k) word |= uint64_t(image[i + k]) << (8 * k);
+        Mix(lanes[lane], word);
     }
     uint64_t hash = lanes[0];
-    for (int lane = 1; lane < 4; ++lane) mix(hash, lanes[lane]);
-    mix(hash, size);
-    mix(hash, uint64_t(uint32_t(g_mapperNumber)) | uint64_t(uint32_t(g_mirroring)) << 32);
-    mix(hash, uint64_t(uint32_t(g_prgBankCount)) | uint64_t(uint32_t(g_chrBankCount)) << 32);
-    mix(hash, uint64_t(uint32_t(g_fourScreenVram)));
+    for (int lane = 1; lane < 4; ++lane) Mix(hash, lanes[lane]);
+    Mix(hash, size);
+    return hash;
+}
+
+// Every capture names its cartridge, and the rewind ring captures once a
+// frame: the image is hashed once per loaded cartridge, not each time. The
+// loader's generation tells a new image from an old one at the same address.
+// Both the UI and the emulation thread ask (a slot's file name while running).
+struct ImageHash {
+    std::mutex mutex;
+    bool valid = false;
+    uint64_t generation = 0;
+    const uint8_t* image = nullptr;
+    uint32_t size = 0;
+    uint64_t hash = 0;
+};
+
+uint64_t ImageHashNow()
+{
+    static ImageHash cache;
+    const uint64_t generation = CartridgeGeneration();
+    std::lock_guard<std::mutex> lock(cache.mutex);
+    if (!cache.valid || cache.generation != generation || cache.image != g_romImage || cache.size != g_romImageSize) {
+        cache.hash = HashImage(g_romImage, g_romImageSize);
+        cache.generation = generation;
+        cache.image = g_romImage;
+        cache.size = g_romImageSize;
+        cache.valid = true;
+    }
+    return cache.hash;
+}
+
+}  // namespace
+
+uint64_t CartridgeHash()
+{
+    if (!g_romLoaded || !g_romImage) return 0;
+    // The record is folded in afresh each time: it is a few words.
+    uint64_t hash = ImageHashNow();
+    Mix(hash, uint64_t(uint32_t(g_mapperNumber)) | uint64_t(uint32_t(g_mirroring)) << 32);
+    Mix(hash, uint64_t(uint32_t(g_prgBankCount)) | uint64_t(uint32_t(g_chrBankCount)) << 32);
+    Mix(hash, uint64_t(uint32_t(g_fourScreenVram)));
     return hash ? hash : 1;
+}
+
+Result CapturePieces(std::vector<uint8_t>& own, std::vector<Piece>& pieces)
+{
+    if (!g_romLoaded || !g_cpuMemory || !g_machine)
+        return Refuse(Status::NoCartridge, "no cartridge is loaded");
+    // Pieces of `own` are noted with no data while `own` may still move, and
+    // pointed at once it is complete; they lie in it one after the other.
+    pieces.clear();
+    size_t ownFrom = 0;
+    auto closeOwn = [&] {
+        if (own.size() > ownFrom) pieces.push_back({nullptr, own.size() - ownFrom});
+        ownFrom = own.size();
+    };
+    size_t total = STATE_HEADER_SIZE;
+    own.resize(sizeof STATE_MAGIC);
+    std::memcpy(own.data(), STATE_MAGIC, sizeof STATE_MAGIC);
+    Put<uint32_t>(own, STATE_FORMAT_VERSION);
+    Put<uint32_t>(own, uint32_t(CurrentMachineKind()));
+    Put<uint64_t>(own, CartridgeHash());
+    Put<uint32_t>(own, 0);  // length, patched below
+    Put<uint32_t>(own, 0);  // checksum: Capture's to add
+    for (const Section& section : Sections()) {
+        if (!BelongsToCurrentMachine(section) || !(section.save || section.block)) continue;
+        const size_t before = own.size();
+        Put<uint32_t>(own, section.tag);
+        const size_t lengthAt = own.size();
+        Put<uint32_t>(own, 0);
+        if (section.save) section.save(own);
+        size_t blockSize = 0;
+        const uint8_t* block = section.block ? section.block(blockSize) : nullptr;
+        if (!block) blockSize = 0;
+        WriteU32(own.data() + lengthAt, static_cast<uint32_t>(own.size() - lengthAt - 4 + blockSize));
+        total += own.size() - before;
+        if (blockSize) {
+            closeOwn();
+            pieces.push_back({block, blockSize});
+            total += blockSize;
+        }
+    }
+    closeOwn();
+    WriteU32(own.data() + 24, static_cast<uint32_t>(total - STATE_HEADER_SIZE));
+    size_t ownAt = 0;
+    for (Piece& piece : pieces) {
+        if (piece.data) continue;
+        piece.data = own.data() + ownAt;
+        ownAt += piece.size;
+    }
+    return {};
 }
 
 Result Capture(std::vector<uint8_t>& out, bool checksum)
 {
-    if (!g_romLoaded || !g_cpuMemory || !g_machine)
-        return Refuse(Status::NoCartridge, "no cartridge is loaded");
-    out.resize(sizeof STATE_MAGIC);
-    std::memcpy(out.data(), STATE_MAGIC, sizeof STATE_MAGIC);
-    Put<uint32_t>(out, STATE_FORMAT_VERSION);
-    Put<uint32_t>(out, uint32_t(CurrentMachineKind()));
-    Put<uint64_t>(out, CartridgeHash());
-    Put<uint32_t>(out, 0);  // length, patched below
-    Put<uint32_t>(out, 0);  // checksum, patched below
-    for (const Section& section : Sections()) {
-        if (!BelongsToCurrentMachine(section) || !section.save) continue;
-        Put<uint32_t>(out, section.tag);
-        const size_t lengthAt = out.size();
-        Put<uint32_t>(out, 0);
-        section.save(out);
-        WriteU32(out.data() + lengthAt, static_cast<uint32_t>(out.size() - lengthAt - 4));
-    }
-    WriteU32(out.data() + 24, static_cast<uint32_t>(out.size() - STATE_HEADER_SIZE));
+    std::vector<uint8_t> own;
+    std::vector<Piece> pieces;
+    Result captured = CapturePieces(own, pieces);
+    if (!captured) return captured;
+    out.clear();
+    for (const Piece& piece : pieces) out.insert(out.end(), piece.data, piece.data + piece.size);
     WriteU32(out.data() + 28, checksum ? StateChecksum(out.data(), out.size()) : 0);
     return {};
 }
+
+namespace {
+
+// Restores so far, so that a history can tell a restore it did not make.
+uint64_t g_restores = 0;
+
+}  // namespace
 
 Result Restore(const uint8_t* data, size_t size, const RestoreOptions& options)
 {
@@ -257,7 +342,10 @@ Result Restore(const uint8_t* data, size_t size, const RestoreOptions& options)
         }
     }
     if (options.present && g_displayWindow) g_displayWindow->Present();
+    ++g_restores;
     return {};
 }
+
+uint64_t RestoreCount() { return g_restores; }
 
 }  // namespace state

@@ -95,6 +95,11 @@ struct Section {
     // `absent` (if set) runs instead of `load` (e.g. a state older than the unit).
     bool required = true;
     void (*save)(std::vector<uint8_t>& out) = nullptr;  // appends the payload
+    // A payload that ends in a block of memory copied as it lies (a memory
+    // image, the picture): `save`, if set, appends what comes before it, and
+    // `block` says where the block is now and how long (null: none). The
+    // history compares such a block where it lies instead of copying it.
+    const uint8_t* (*block)(size_t& size) = nullptr;
     bool (*check)(const uint8_t* data, size_t size, std::string& error) = nullptr;
     void (*load)(const uint8_t* data, size_t size, const RestoreOptions& options) = nullptr;
     void (*absent)() = nullptr;
@@ -114,9 +119,21 @@ uint64_t CartridgeHash();
 // the process (the history), restored with verifyChecksum off.
 Result Capture(std::vector<uint8_t>& out, bool checksum = true);
 
+// The machine now as the bytes Capture(out, false) would give, in pieces: the
+// header and the sections' own bytes in `own`, the sections' memory blocks
+// where they lie. Valid until the machine runs on or `own` changes.
+struct Piece {
+    const uint8_t* data;
+    size_t size;
+};
+Result CapturePieces(std::vector<uint8_t>& own, std::vector<Piece>& pieces);
+
 // Checks every byte of a state first (magic, version, machine, cartridge,
 // length, checksum, each section), then restores it. Refused: nothing changes.
 Result Restore(const uint8_t* data, size_t size, const RestoreOptions& options = {});
+// How many restores have changed the machine since the program started
+// (the owner of the machine reads it).
+uint64_t RestoreCount();
 inline Result Restore(const std::vector<uint8_t>& bytes, const RestoreOptions& options = {})
 {
     return Restore(bytes.data(), bytes.size(), options);

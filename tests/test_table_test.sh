@@ -1,6 +1,6 @@
 #!/bin/sh
 # tools/run_test_roms.sh on a folder of the project's own cartridges: each
-# verdict, and a mapper 4 cartridge that needs the older MMC3 chip marked so
+# verdict (passed, failed, unfinished, screen), and a mapper 4 cartridge that needs the older MMC3 chip marked so
 # only where its header names no chip and only on the accurate machine.
 #   test_table_test.sh SCRIPT RUNNER CARTRIDGE_DIR
 set -eu
@@ -30,4 +30,9 @@ table=$(sh "$script" "$folder" described 60)
 check described mmc1.nes "failed(3)"
 check described nmi_count.nes screen
 printf '%s\n' "$table" | grep -q "older MMC3" && { echo "described: a line names the MMC3 chip"; status=1; }
+# Five frames: the probe has put its signature in place but waits ten frames
+# before its checks.
+table=$(sh "$script" "$folder" accurate 5)
+check accurate mmc3_old_chip.nes unfinished
+check accurate nmi_count.nes screen
 exit $status

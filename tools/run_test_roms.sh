@@ -5,6 +5,8 @@
 #   each may run (default 3600). Cartridges that never report through $6000
 #   (the older suites show their result on screen) are marked "screen"; with
 #   PNG_FOLDER their last frame is written there as NAME.png to look at.
+#   One that reports through $6000 but has no result by the last frame is
+#   marked "unfinished".
 #   On the accurate machine a mapper 4 cartridge whose header names no MMC3
 #   chip and that fails on the newer chip is run again on the older one; if
 #   it passes there it is marked "passed (older MMC3 chip)".
@@ -49,7 +51,7 @@ find "$folder" -name '*.nes' | sort | while read -r cart; do
     esac
     case $code in
         0) verdict="passed$chip" ;;
-        124) verdict=screen ;;
+        124) case $out in *"still running"*) verdict=unfinished ;; *) verdict=screen ;; esac ;;
         *) verdict="failed($code)" ;;
     esac
     # The cartridge's text on one line, without the runner's own lines.

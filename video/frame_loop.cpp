@@ -3,7 +3,7 @@
 #include "core/cartridge.h"
 #include "core/machine.h"
 #include "video/display.h"
-#include "video/waiting_loops.h"
+#include "core/waiting_loops.h"
 
 namespace {
 
@@ -26,6 +26,7 @@ void CMachine::RunFrames()
     }
     CDisplayWindow* const display = g_displayWindow;
     if (debugHook) debugHook->Resumed();
+    CWaitingLoops waiting;
     for (;;) {
         if (debugHook) {
             if (!debugHook->RunSlice(*this)) return;
@@ -40,14 +41,8 @@ void CMachine::RunFrames()
             } else {
                 // Waiting loops are counted up to the budget at once
                 // (nobody watches them one by one here).
-                CWaitingLoops waiting;
-                do {
-                    const uint16_t at = g_regPC;
-                    const uint32_t cycles = ExecuteInstruction();
-                    cycleCount += cycles;
-                    // Only a jump, a branch or a return goes back (or nowhere).
-                    if (g_regPC <= at) waiting.AfterBackwardJump(*this, at);
-                } while (cycleCount < cycleBudget.load(std::memory_order_relaxed));
+                waiting.NewSlice();
+                RunPlainSlice(waiting);
             }
         }
 
@@ -86,6 +81,7 @@ void CMachine::RunFrames()
             g_scanline = 0;
             g_cpuMemory[0x2002] &= 0x3F;
             scrollToggle = 0;
+            waiting.NewFrame();
             if (soundListener) soundListener->OnFrameEnd();
             if (framePacer) framePacer->FrameWrapped();
         }

@@ -39,6 +39,10 @@ PpuSnapshot TakePpuSnapshot(const std::array<ScrollLine, SCROLL_LINES>* scroll)
     if (g_cpuMemory) {
         snap.control = g_cpuMemory[0x2000];
         snap.mask = g_cpuMemory[0x2001];
+        if (g_machine && g_machine->attached) {
+            snap.control = g_machine->attached->PictureControl();
+            snap.mask = g_machine->attached->PictureMask();
+        }
     }
     snap.mirrorXor = g_mirrorXor;
     snap.oneScreen = g_mapperNumber == 1 && g_machine && !(g_machine->mmc1Registers[0] & 0x02);

@@ -102,6 +102,13 @@ TEST_F(AccurateRunner, TestResultReportsTheCartridgesVerdict)
     const Outcome silent = Run("demo", ACCURATE, 30, testResult);
     EXPECT_EQ(silent.code, tools::NO_TEST_RESULT);
     EXPECT_NE(silent.err.find("no result after 30 frames"), std::string::npos) << silent.err;
+    EXPECT_EQ(silent.err.find("still running"), std::string::npos) << silent.err;
+    // One that has begun reporting says how far it got (this probe waits
+    // ten frames before its checks).
+    const Outcome early = Run("mmc3_old_chip", ACCURATE, 5, testResult);
+    EXPECT_EQ(early.code, tools::NO_TEST_RESULT);
+    EXPECT_NE(early.err.find("no result after 5 frames (its test still running)"), std::string::npos) << early.err;
+    EXPECT_NE(early.out.find("MMC3 latch 0, older chip\n"), std::string::npos) << early.out;
 }
 
 TEST(TestProtocol, FollowsTheCartridgesStatusByte)
@@ -112,9 +119,11 @@ TEST(TestProtocol, FollowsTheCartridgesStatusByte)
                                  [&] { ++resets; });
     memory[0x6000] = 0x00;  // a result without the signature is no result
     EXPECT_FALSE(protocol.Check(1));
+    EXPECT_FALSE(protocol.Started());
     memory[0x6001] = 0xDE, memory[0x6002] = 0xB0, memory[0x6003] = 0x61;
     memory[0x6000] = 0x80;
     EXPECT_FALSE(protocol.Check(2));
+    EXPECT_TRUE(protocol.Started());
     memory[0x6000] = 0x81;  // RESET wanted: pressed once, some frames later
     for (int frame = 3; frame < 3 + tools::TestProtocol::RESET_DELAY_FRAMES; ++frame) EXPECT_FALSE(protocol.Check(frame));
     EXPECT_EQ(resets, 0);

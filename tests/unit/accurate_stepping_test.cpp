@@ -56,6 +56,8 @@ protected:
         session.StepInstructions(n);
         ASSERT_TRUE(Run(5));
         ASSERT_EQ(session.LastStop().kind, StopReason::Kind::Instructions);
+        // "stepped to $C123" names where it stands.
+        ASSERT_EQ(session.LastStop().pc, g_regPC);
     }
     void Back()
     {
@@ -109,6 +111,30 @@ TEST_F(AccurateSteppingTest, BackToTheFrameStartAndTheFrameBefore)
         session.RunToScanline(0);
         ASSERT_TRUE(Run(5));
         EXPECT_EQ(State(), earlier);
+    }
+}
+
+// A reset, or a state restored by anything but the history itself, is
+// ground no replay covers: the history starts again at the next frame.
+TEST_F(AccurateSteppingTest, AResetOrAStateFromElsewhereEndsTheHistory)
+{
+    Start("demo");
+    for (const bool reset : {true, false}) {
+        SCOPED_TRACE(reset ? "reset" : "state");
+        session.RunToScanline(0);
+        ASSERT_TRUE(Run(5));
+        Steps(100);
+        const std::vector<uint8_t> saved = State();
+        Steps(100);
+        if (reset) machine->Reset();
+        else ASSERT_TRUE(state::Restore(saved));
+        std::string error;
+        EXPECT_FALSE(timeline.StepBackInstruction(error));
+        EXPECT_FALSE(timeline.StepBackFrame(error));
+        session.RunToScanline(0);
+        ASSERT_TRUE(Run(5));
+        Steps(10);
+        EXPECT_TRUE(timeline.StepBackInstruction(error)) << error;
     }
 }
 

@@ -1,9 +1,13 @@
 // The history of states: the differences give back every state exactly, the
 // limits hold, and recorded controller reads make a repeated run exact.
+#include <algorithm>
+#include <cstring>
+#include <deque>
 #include <random>
 
 #include "state/delta.h"
 #include "state/history.h"
+#include "state/record_chunks.h"
 #include "state_support.h"
 
 using state::CStateHistory;
@@ -86,6 +90,143 @@ TEST(Difference, RefusesCodeForAnotherSize)
     EXPECT_FALSE(state::ApplyDifference(code.data(), code.size() - 1, target.data(), target.size()));
     const uint8_t endless[] = {0x80, 0x80, 0x80};
     EXPECT_FALSE(state::ApplyDifference(endless, sizeof endless, target.data(), target.size()));
+}
+
+// A difference coded piece by piece, the older block brought up to date on the
+// way (as the history does with its newest state), must still turn either
+// block into the other, and leave the older block equal to the newer.
+TEST(Difference, PiecesCodedInPlaceRoundTrip)
+{
+    struct Case {
+        const char* name;
+        size_t size;
+        std::vector<size_t> changed;
+        std::vector<size_t> cuts;  // where one piece ends and the next begins
+    };
+    const Case cases[] = {
+        {"one piece", 300, {3, 4, 40, 299}, {}},
+        {"cut inside an equal run", 300, {10, 200}, {100}},
+        {"cut inside a stretch", 300, {98, 99, 100, 101, 102}, {100}},
+        {"stretch ending in a word's first half", 64, {8, 9, 10, 11, 12}, {}},
+        {"stretch next to a changed word", 64, {8, 9, 10, 11, 20, 21}, {}},
+        {"short pieces with changes at their ends", 40, {0, 6, 7, 12, 19, 39}, {7, 13, 20, 33}},
+        {"empty pieces", 50, {25}, {0, 0, 25, 25, 50}},
+        {"long equal run across pieces", 2000, {1999}, {128, 129, 1000}},
+        {"long stretch", 700, {}, {350}},  // every byte differs
+    };
+    std::mt19937 random(5);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> a(c.size), b;
+        for (uint8_t& x : a) x = uint8_t(random());
+        b = a;
+        if (c.changed.empty()) {
+            for (uint8_t& x : b) x = uint8_t(~x);
+        }
+        for (size_t at : c.changed) b[at] ^= 0xA5;
+
+        std::vector<uint8_t> updated = a;
+        std::vector<uint8_t> code;
+        state::CDifferenceCoder coder(code);
+        size_t from = 0;
+        std::vector<size_t> ends = c.cuts;
+        ends.push_back(c.size);
+        for (size_t end : ends) {
+            coder.Add(updated.data() + from, b.data() + from, end - from, updated.data() + from);
+            from = end;
+        }
+        const size_t length = coder.Finish();
+        EXPECT_EQ(updated, b);
+        std::vector<uint8_t> x = b;
+        ASSERT_TRUE(state::ApplyDifference(code.data(), length, x.data(), x.size()));
+        EXPECT_EQ(x, a);
+        ASSERT_TRUE(state::ApplyDifference(code.data(), length, x.data(), x.size()));
+        EXPECT_EQ(x, b);
+    }
+}
+
+TEST(Difference, PiecesCodedInPlaceRoundTripRandomChanges)
+{
+    std::mt19937 random(13);
+    for (int round = 0; round < 300; ++round) {
+        const size_t size = random() % 600;
+        std::vector<uint8_t> a(size), b;
+        for (uint8_t& x : a) x = uint8_t(random() % 4);  // many equal bytes by chance
+        b = a;
+        const size_t changes = size ? random() % (size / 3 + 2) : 0;
+        for (size_t k = 0; k < changes; ++k) b[random() % size] ^= uint8_t(1 + random() % 255);
+        std::vector<uint8_t> updated = a;
+        std::vector<uint8_t> code;
+        state::CDifferenceCoder coder(code);
+        for (size_t from = 0; from < size;) {
+            const size_t end = std::min(size, from + 1 + random() % 90);
+            coder.Add(updated.data() + from, b.data() + from, end - from, updated.data() + from);
+            from = end;
+        }
+        const size_t length = coder.Finish();
+        ASSERT_EQ(updated, b) << "round " << round;
+        ASSERT_TRUE(state::ApplyDifference(code.data(), length, updated.data(), size)) << "round " << round;
+        ASSERT_EQ(updated, a) << "round " << round;
+    }
+}
+
+// --- the chunks the differences are kept in ---
+
+// Records pushed and dropped at either end keep their bytes where they were
+// put, and a ring that drops as much as it adds holds a bounded memory.
+TEST(RecordChunks, RecordsStayIntactAsOthersComeAndGo)
+{
+    constexpr size_t CHUNK = 4096;
+    struct Step {
+        char op;  // 'p' push a record of `size` bytes, 'f' drop the oldest, 'b' the newest
+        size_t size;
+        int times;
+    };
+    const struct {
+        const char* name;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"a ring of small records", {{'p', 100, 50}, {'f', 0, 10}, {'p', 300, 100}, {'f', 0, 120}}},
+        {"records larger than a chunk", {{'p', 10, 3}, {'p', 3 * CHUNK, 2}, {'p', 10, 3}, {'f', 0, 4}}},
+        {"the newest taken back", {{'p', 700, 20}, {'b', 0, 15}, {'p', 900, 10}, {'b', 0, 15}}},
+        {"emptied, then filled again", {{'p', 2000, 5}, {'f', 0, 5}, {'p', 5000, 2}, {'p', 1, 1}, {'b', 0, 3}, {'p', 8, 4}}},
+        {"empty records", {{'p', 0, 3}, {'p', 5, 2}, {'f', 0, 4}, {'b', 0, 1}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        state::CRecordChunks chunks(CHUNK);
+        std::deque<std::pair<const uint8_t*, std::vector<uint8_t>>> held;
+        uint8_t next = 1;
+        for (const Step& step : c.steps) {
+            for (int t = 0; t < step.times; ++t) {
+                if (step.op == 'p') {
+                    std::vector<uint8_t> bytes(step.size);
+                    for (uint8_t& b : bytes) b = next++;
+                    held.emplace_back(chunks.PushBack(bytes.data(), bytes.size()), bytes);
+                } else if (step.op == 'f') {
+                    chunks.PopFront();
+                    held.pop_front();
+                } else {
+                    chunks.PopBack(held.back().second.size());
+                    held.pop_back();
+                }
+                for (const auto& [at, bytes] : held)
+                    ASSERT_TRUE(bytes.empty() || std::memcmp(at, bytes.data(), bytes.size()) == 0);
+            }
+        }
+    }
+
+    // Steady state: one record in, one out, for a long time.
+    state::CRecordChunks ring(CHUNK);
+    std::vector<uint8_t> record(1000, 7);
+    for (int i = 0; i < 10; ++i) ring.PushBack(record.data(), record.size());
+    for (int i = 0; i < 5000; ++i) {
+        ring.PushBack(record.data(), record.size());
+        ring.PopFront();
+    }
+    EXPECT_LE(ring.MemoryBytes(), 5 * CHUNK);
+    ring.Clear();
+    EXPECT_EQ(ring.MemoryBytes(), 0u);
 }
 
 // --- the history ---
@@ -300,6 +441,76 @@ TEST_F(HistoryTest, OnlyOneHistoryRecordsAtATime)
     EXPECT_NE(g_padReadFilter, nullptr);
     second.RecordInput(false);
     EXPECT_EQ(g_padReadFilter, nullptr);
+}
+
+// A unit whose state is a two-byte count and then its memory as it lies, of
+// a length that can change.
+struct BlockUnit {
+    static inline std::vector<uint8_t> memory;
+    static void Save(std::vector<uint8_t>& out)
+    {
+        out.push_back(uint8_t(memory.size()));
+        out.push_back(uint8_t(memory.size() >> 8));
+    }
+    static const uint8_t* Block(size_t& size)
+    {
+        size = memory.size();
+        return memory.empty() ? nullptr : memory.data();
+    }
+    static bool Check(const uint8_t* data, size_t size, std::string& error)
+    {
+        if (size >= 2 && size - 2 == size_t(data[0] | data[1] << 8)) return true;
+        error = "wrong size";
+        return false;
+    }
+    static void Load(const uint8_t* data, size_t size, const state::RestoreOptions&)
+    {
+        memory.assign(data + 2, data + size);
+    }
+};
+
+class BlockHistoryTest : public HistoryTest {
+protected:
+    void SetUp() override
+    {
+        HistoryTest::SetUp();
+        state::Section section;
+        section.tag = state::Tag("BLOK");
+        section.save = BlockUnit::Save;
+        section.block = BlockUnit::Block;
+        section.check = BlockUnit::Check;
+        section.load = BlockUnit::Load;
+        state::RegisterSection(section);
+    }
+    void TearDown() override
+    {
+        state::UnregisterSection(state::Tag("BLOK"));
+        HistoryTest::TearDown();
+    }
+};
+
+TEST_F(BlockHistoryTest, BlocksOfEveryLengthComeBackExactly)
+{
+    // The same length is coded as a difference where the block lies; another
+    // length (the state grew or shrank) keeps the state before it whole.
+    const size_t lengths[] = {300, 300, 301, 0, 0, 5000, 300};
+    std::vector<std::vector<uint8_t>> blocks;
+    CStateHistory history;
+    for (size_t length : lengths) {
+        BlockUnit::memory.resize(length);
+        for (size_t i = 0; i < length; i += 7) BlockUnit::memory[i] = uint8_t(blocks.size() + i);
+        blocks.push_back(BlockUnit::memory);
+        RunAndPush(history, 1);
+    }
+    ASSERT_EQ(history.Count(), std::size(lengths));
+    state::RestoreOptions all;
+    all.pads = true;
+    for (size_t k = std::size(lengths) - 1; k-- > 0;) {
+        SCOPED_TRACE(k);
+        ASSERT_TRUE(history.Restore(1, all));
+        EXPECT_EQ(BlockUnit::memory, blocks[k]);
+        EXPECT_EQ(Capture(), pushed[k]);
+    }
 }
 
 }  // namespace

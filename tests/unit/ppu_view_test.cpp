@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 
+#include "accurate/host.h"
 #include "debug_fixture.h"
 #include "debugger/logic/ppu_view.h"
 
@@ -27,14 +28,24 @@ protected:
 };
 
 // Where the scroll window says the frame came from, the name-table picture
-// holds the frame's own pixels.
+// holds the frame's own pixels, on either console.
 TEST_F(PpuViewTest, NameTablesUnderTheScrollWindowAreTheFrame)
 {
-    for (const char* cart : {"cpu_selfcheck", "ppu_io"}) {
-        SCOPED_TRACE(cart);
+    // The accurate console's own cartridges: no 65C02 code, no sprites.
+    const struct {
+        const char* cart;
+        bool accurateConsole;
+    } CASES[] = {{"cpu_selfcheck", false}, {"ppu_io", false}, {"controller", true}};
+    for (const auto& c : CASES) {
+        SCOPED_TRACE(c.cart);
+        SCOPED_TRACE(c.accurateConsole ? "accurate" : "described");
+        accurate::DetachAccurate(*machine);
         TearDown();
         SetUp();
-        PowerOn(cart);
+        PowerOn(c.cart);
+        if (c.accurateConsole) {
+            ASSERT_TRUE(accurate::AttachAccurate(*machine, false));
+        }
         Run(8);
         const PpuSnapshot snap = TakePpuSnapshot(&session.LastFrameScroll());
         const RgbImage image = NameTablesImage(snap, false);
@@ -51,6 +62,21 @@ TEST_F(PpuViewTest, NameTablesUnderTheScrollWindowAreTheFrame)
         }
         EXPECT_GT(compared, 200 * 200);
     }
+    accurate::DetachAccurate(*machine);
+}
+
+// The accurate console's write-only registers read back as its data bus:
+// the viewers take the control and mask the demo wrote (8x16 sprites below
+// its split, everything shown) from the picture unit itself.
+TEST_F(PpuViewTest, OnTheAccurateConsoleTheRegistersAreThePictureUnits)
+{
+    PowerOn("demo");
+    ASSERT_TRUE(accurate::AttachAccurate(*machine, false));
+    Run(8);
+    const PpuSnapshot snap = TakePpuSnapshot(nullptr);
+    accurate::DetachAccurate(*machine);
+    EXPECT_EQ(snap.control & 0xFE, 0xA8);
+    EXPECT_EQ(snap.mask, 0x1E);
 }
 
 // Each pixel of the pattern table view is the colour its tile's planes in

@@ -70,6 +70,7 @@ TEST_F(RunStateTest, KeysAndBudgetMayChangeWhileRunning)
 {
     g_runControl.SetRunState(1);
     std::atomic<bool> done{false};
+    std::atomic<int> rounds{0};
     std::thread keys([&] {
         uint32_t key = VK_LEFT;
         while (!done.load()) {
@@ -78,6 +79,7 @@ TEST_F(RunStateTest, KeysAndBudgetMayChangeWhileRunning)
             display->OnKeyUp(key, 1, 0);
             display->OnKeyDown(VK_OEM_MINUS, 1, 0);
             key = key == VK_LEFT ? VK_RIGHT : VK_LEFT;
+            ++rounds;
         }
     });
     for (int i = 0; i < 20; ++i) {
@@ -85,6 +87,8 @@ TEST_F(RunStateTest, KeysAndBudgetMayChangeWhileRunning)
         g_runControl.SetRunState(0);
         g_runControl.SetRunState(1);
     }
+    // Twenty frames may pass before the key thread is first scheduled.
+    while (rounds.load() == 0) std::this_thread::yield();
     done = true;
     keys.join();
     g_runControl.SetRunState(0);

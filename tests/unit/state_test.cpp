@@ -249,6 +249,60 @@ TEST_F(StateTest, CartridgeHashTellsCartridgesApart)
     EXPECT_NE(state::CartridgeHash(), controller);
 }
 
+TEST_F(StateTest, CartridgeHashFollowsEveryLoad)
+{
+    // Two images of one size that differ in one byte; freed in between, the
+    // second is likely to land where the first was.
+    const fs::path dir = fs::temp_directory_path() / ("tarvel-hash-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    std::vector<uint8_t> image(INES_HEADER_SIZE + PRG_BANK_SIZE + CHR_BANK_SIZE, 0xEA);
+    const uint8_t header[] = {'N', 'E', 'S', 0x1A, 1, 1, 0, 0};
+    std::copy(std::begin(header), std::end(header), image.begin());
+    std::fill(image.begin() + 8, image.begin() + INES_HEADER_SIZE, 0);
+    const auto write = [&](const fs::path& path) {
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(image.data()), long(image.size()));
+    };
+    write(dir / "a.nes");
+    image[INES_HEADER_SIZE + 100] ^= 1;
+    write(dir / "b.nes");
+    const auto load = [&](const char* name) {
+        CCartridgeWindow::FreeRomImage();
+        EXPECT_EQ(cartridge->LoadRomFile((dir / name).string(), name), LoadResult::Loaded);
+        return state::CartridgeHash();
+    };
+    const uint64_t a = load("a.nes");
+    const uint64_t b = load("b.nes");
+    EXPECT_NE(a, b);
+    EXPECT_EQ(load("a.nes"), a);
+    EXPECT_EQ(load("b.nes"), b);
+    fs::remove_all(dir);
+}
+
+TEST_F(StateTest, ImagesAndPictureLieInTheirSectionsAsInMemory)
+{
+    RunFrames(5);
+    const std::vector<uint8_t> bytes = Capture();
+    const struct {
+        uint32_t tag;
+        const uint8_t* memory;
+        size_t size;
+        size_t prefix;  // bytes of the payload before the copy
+    } cases[] = {
+        {state::Tag("CMEM"), g_cpuMemory, CPU_MEMORY_SIZE, 0},
+        {state::Tag("PMEM"), g_ppuMemory, PPU_MEMORY_SIZE, 0},
+        {state::Tag("SPRM"), g_spriteRam, SPRITE_RAM_SIZE, 0},
+        {state::Tag("FRAM"), reinterpret_cast<const uint8_t*>(display->surfaceBits),
+         size_t(display->pitchPixels) * FRAME_HEIGHT * 2, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tag);
+        const SectionSpan span = FindSection(bytes, c.tag);
+        ASSERT_NE(span.at, std::string::npos);
+        ASSERT_EQ(span.size, c.prefix + c.size);
+        EXPECT_EQ(std::memcmp(bytes.data() + span.at + c.prefix, c.memory, c.size), 0);
+    }
+}
+
 TEST_F(StateTest, StateOfTheOtherMachineIsRefusedThere)
 {
     state::SetCurrentMachineKind(state::MachineKind::Accurate);

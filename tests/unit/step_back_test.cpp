@@ -121,4 +121,25 @@ TEST_F(StepBackTest, NoHistoryBeforeTheStartOrAfterACut)
     EXPECT_FALSE(timeline.StepBackFrame(error));
 }
 
+TEST_F(StepBackTest, AResetOrAStateFromElsewhereEndsTheHistory)
+{
+    for (const bool reset : {true, false}) {
+        SCOPED_TRACE(reset ? "reset" : "state");
+        session.RunToScanline(0);
+        ASSERT_TRUE(Run(5));
+        Steps(100);
+        const std::vector<uint8_t> saved = State();
+        Steps(100);
+        if (reset) machine->Reset();
+        else ASSERT_TRUE(state::Restore(saved));
+        std::string error;
+        EXPECT_FALSE(timeline.StepBackInstruction(error));
+        EXPECT_FALSE(timeline.StepBackFrame(error));
+        session.RunToScanline(0);
+        ASSERT_TRUE(Run(5));
+        Steps(10);
+        EXPECT_TRUE(timeline.StepBackInstruction(error)) << error;
+    }
+}
+
 }  // namespace

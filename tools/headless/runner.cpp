@@ -477,8 +477,16 @@ int RunHeadless(const RunnerOptions& options, std::ostream& out, std::ostream& e
             out << "result=" << protocol.result << "\n";
             if (ok) code = protocol.result;
         } else {
+            // A cartridge that reports this way but is not done yet says
+            // how far it got.
+            const bool started = protocol.Started();
+            if (started) {
+                const std::string text = protocol.Text();
+                out << text;
+                if (!text.empty() && text.back() != '\n') out << "\n";
+            }
             err << "tarvel-headless: " << options.cartridge << ": no result after " << pacer.Done()
-                << " frames\n";
+                << " frames" << (started ? " (its test still running)" : "") << "\n";
             code = NO_TEST_RESULT;
         }
     }

@@ -14,9 +14,14 @@ TestProtocol::TestProtocol(std::function<uint8_t(uint16_t)> peek)
 {
 }
 
+bool TestProtocol::Started() const
+{
+    return peek(0x6001) == 0xDE && peek(0x6002) == 0xB0 && peek(0x6003) == 0x61;
+}
+
 bool TestProtocol::Check(int frame)
 {
-    if (peek(0x6001) != 0xDE || peek(0x6002) != 0xB0 || peek(0x6003) != 0x61) return false;
+    if (!Started()) return false;
     const uint8_t status = peek(0x6000);
     if (status < 0x80) {
         result = status;

@@ -21,6 +21,9 @@ public:
     // After each frame; true once a result is in (then `result` holds it).
     bool Check(int frame);
     std::string Text() const;
+    // The signature is in place: the cartridge reports this way, whether or
+    // not its result is in yet.
+    bool Started() const;
 
     int result = -1;
 

@@ -1,9 +1,9 @@
-// Waiting loops counted at once (see video/waiting_loops.h). Nothing outside
+// Waiting loops counted at once (see core/waiting_loops.h). Nothing outside
 // the CPU changes the machine inside a slice: the frame loop sets the status
 // bits, raises the interrupts and draws only between slices. So a round of a
 // loop that reads and compares, and leaves exactly the state it began with,
 // repeats unchanged until the slice ends.
-#include "video/waiting_loops.h"
+#include "core/waiting_loops.h"
 
 #include <algorithm>
 #include <array>
@@ -201,9 +201,8 @@ struct StackWindow {
 
 }  // namespace
 
-void CWaitingLoops::Skip(CMachine& m, uint16_t at)
+void CWaitingLoops::Skip(CMachine& m, uint16_t at, uint32_t budget)
 {
-    const uint32_t budget = m.cycleBudget.load(std::memory_order_relaxed);
     if (m.cycleCount >= budget) return;
     const uint16_t head = g_regPC;
     // A JMP to itself: only the cycle count changes, up to the budget.
@@ -212,14 +211,8 @@ void CWaitingLoops::Skip(CMachine& m, uint16_t at)
         m.cycleCount += (budget - m.cycleCount + cost - 1) / cost * cost;
         return;
     }
-    // Only a branch or a jump closes a round (not RTS, RTI or JSR).
-    const LoopPart last = LOOP_PARTS[m.opcode].part;
-    if (last != BRANCH && last != BACK) {
-        refused = at;
-        return;
-    }
     if (m.opcode == BNE && at == static_cast<uint16_t>(head + 1) && CountDown(m, head, budget)) return;
-    if (!RepeatRounds(m, head, at, budget)) refused = at;
+    if (!RepeatRounds(m, head, at, budget)) refused[at % REFUSED] = at;
 }
 
 // DEX, DEY, INX or INY and a BNE back to it: a delay. Whole rounds that keep

@@ -1,0 +1,45 @@
+// Loops of the frame loop's CPU slice that change nothing but the cycle count
+// (or only count a register down) until the slice ends: a program waiting for
+// an interrupt, for the status register or for time to pass. Their rounds are
+// counted at once; the state at the end of the slice is the one running them
+// instruction by instruction leaves. Only for the plain slice: tracing and the
+// debugger watch every instruction.
+#pragma once
+
+#include <cstdint>
+
+#include "core/machine.h"
+
+class CWaitingLoops {
+public:
+    // After the instruction at `at` sent PC back to or before itself, in a
+    // slice that ends at `budget`.
+    void AfterBackwardJump(CMachine& m, uint16_t at, uint32_t budget)
+    {
+        // Only a branch or a JMP closes a round (not JSR, RTS or RTI).
+        const uint8_t op = m.opcode;
+        if ((op & 0x1F) != 0x10 && op != 0x80 && op != 0x4C) return;
+        if (refused[at % REFUSED] != at) Skip(m, at, budget);
+    }
+    // A new slice: what its loops do is found again.
+    void NewSlice() { changedOnce = -1; }
+    // A new frame: loops refused before are looked at again (their code may
+    // have been switched out meanwhile).
+    void NewFrame()
+    {
+        for (int32_t& r : refused) r = -1;
+    }
+
+private:
+    void Skip(CMachine& m, uint16_t at, uint32_t budget);
+    bool CountDown(CMachine& m, uint16_t head, uint32_t budget);
+    bool RepeatRounds(CMachine& m, uint16_t head, uint16_t at, uint32_t budget);
+
+    // Branches found not to close a waiting loop, by their address.
+    static constexpr int REFUSED = 8;
+    int32_t refused[REFUSED] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    // A loop whose round did not leave the state it began with (its first
+    // round, entered from elsewhere, may not): refused when it happens twice
+    // in one slice.
+    int32_t changedOnce = -1;
+};

@@ -167,7 +167,8 @@ void Apu::DmcDeliver(uint8_t)
 void Apu::Write(uint16_t address, uint8_t value, uint64_t cycle)
 {
     if (listener) listener(listenerContext, address, value, cycle);
-    Sync(cycle);
+    Pass(cycle - syncedCycle);
+    syncedCycle = cycle;
     WriteRegister(address, value, cycle);
     eventCycle = cycle + CyclesToEvent();
 }

@@ -1,5 +1,7 @@
 #include "accurate/cpu.h"
 
+#include <algorithm>
+
 #include "accurate/console.h"
 
 namespace accurate {
@@ -288,13 +290,14 @@ struct Cpu::Core {
     // The cycles of one round of a waiting loop whose branch came back to
     // the read at `at` that ran just before it, when every round leaves the
     // same state: a load, compare, BIT, AND or ORA of RAM or ROM, zero page
-    // or absolute. 0: not such a loop.
+    // or absolute; or BIT or LDA of the PPU status (statusWait), which every
+    // round reads alike while its flags stay. 0: not such a loop.
     uint8_t Peek(uint16_t address) const
     {
         const uint8_t* const page = bus.readPage[address >> 11];
         return page ? page[address & 0x7FF] : 0;
     }
-    unsigned WaitingRead(uint16_t at) const
+    unsigned WaitingRead(uint16_t at)
     {
         if (!bus.readPage[at >> 11]) return 0;
         switch (Peek(at)) {
@@ -304,10 +307,10 @@ struct Cpu::Core {
             const auto operand = static_cast<uint16_t>(at + 1);
             const uint16_t address =
                 static_cast<uint16_t>(Peek(operand) | Peek(static_cast<uint16_t>(operand + 1)) << 8);
-            return bus.readPage[operand >> 11] && bus.readPage[(operand + 1) >> 11 & 0x1F] &&
-                           bus.readPage[address >> 11]
-                       ? 4 + 3
-                       : 0;
+            if (!bus.readPage[operand >> 11] || !bus.readPage[(operand + 1) >> 11 & 0x1F]) return 0;
+            if (bus.readPage[address >> 11]) return 4 + 3;
+            statusWait = (address & 0xE007) == 0x2002 && (Peek(at) == 0x2C || Peek(at) == 0xAD);
+            return statusWait ? 4 + 3 : 0;
         }
         default: return 0;
         }
@@ -554,8 +557,21 @@ struct Cpu::Core {
     {
         const uint64_t loop = idleLoop;
         idleLoop = 0;
-        if (cycles + loop >= bus.eventAt) return;
-        cycles += (bus.eventAt - 1 - cycles) / loop * loop;
+        uint64_t limit = bus.eventAt;
+        if (statusWait) {
+            statusWait = false;
+            // The status read ended the cycle three before; with no cycle
+            // gone the full way since, the rounds whose reads fall inside
+            // the picture unit's quiet dots (less one round) read alike.
+            const uint64_t read = cycles - 3;
+            if (bus.dotsCycle != read) return;
+            const int readDot = bus.owedDots - 1;
+            const int rounds = (bus.ppu.StatusQuietDots() - readDot) / 21 - 1;
+            if (rounds <= 0) return;
+            limit = std::min(limit, cycles + 7 * static_cast<uint64_t>(rounds) + 1);
+        }
+        if (cycles + loop >= limit) return;
+        cycles += (limit - 1 - cycles) / loop * loop;
     }
 
     // Opcode and instruction, then the interrupt sequence if one was polled.
@@ -583,6 +599,7 @@ struct Cpu::Core {
         // BRK is an interrupt sequence itself: the handler's first instruction runs before any poll.
         if (opcode != 0x00 && (cpu.prevNeedNmi || cpu.prevRunIrq)) {
             idleLoop = 0;
+            statusWait = false;
             start = NONE;
             Interrupt(false);
         }
@@ -594,6 +611,7 @@ struct Cpu::Core {
     uint16_t pc;
     uint8_t a, x, y, s, p, openBus;
     unsigned idleLoop = 0;
+    bool statusWait = false;
     // Where the instruction under way and the one before it began (NONE:
     // an interrupt sequence came between).
     static constexpr uint32_t NONE = 0x10000;

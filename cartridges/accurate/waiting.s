@@ -1,6 +1,7 @@
 ; Waiting loops of every form the accurate console counts at once, each left
-; when the NMI changes what it waits on, in turn for ever, with the picture
-; on; between them loops that look alike but change something each round.
+; when the NMI or the picture unit changes what it waits on, in turn for
+; ever, with the picture on; between them loops that look alike but change
+; something each round.
 ; Nothing here checks itself: the tests run it at once and step by step and
 ; compare.
 
@@ -10,22 +11,52 @@ TEST_HEADER 0
 frames  = $10           ; counted by the NMI
 flag    = $11           ; the NMI stores 1
 step    = $12           ; 1
+rounds  = $13           ; counted from sprite-0 hit to the vertical blank
 far     = $0310         ; the NMI stores $80 (reached by absolute address)
 count   = $0311         ; the NMI stores 1
 log     = $0400         ; per frame: the PC's low byte and A where the NMI came
+oam     = $0200
 
 reset:
   TEST_RESET
   lda #TILE_SOLID2
   jsr fill_nametables
+  lda #$FF
+  ldx #0
+: sta oam, x
+  inx
+  bne :-
+  lda #100              ; sprite 0, solid, over the solid background
+  sta oam + 0
+  sta oam + 3
+  lda #TILE_SOLID1
+  sta oam + 1
+  lda #0
+  sta oam + 2
+  sta OAMADDR
+  lda #>oam
+  sta OAMDMA
   lda #0
   jsr reset_scroll
-  lda #$0A
+  lda #$1E
   sta PPUMASK
   cli
   lda #$80
   sta PPUCTRL
 main:
+  ; the PPU status: the vertical blank, sprite-0 hit dropping and rising,
+  ; then rounds that are no waiting loop counted up to the vertical blank
+: lda PPUSTATUS
+  bpl :-
+: bit PPUSTATUS
+  bvs :-
+: bit PPUSTATUS
+  bvc :-
+  ldx #0
+: inx
+  bit PPUSTATUS
+  bpl :-
+  stx rounds
   ; CMP zero page
   lda frames
 : cmp frames

@@ -287,16 +287,17 @@ struct Cpu::Core {
         pc = target;
     }
 
-    // The cycles of one round of a waiting loop whose branch came back to
-    // the read at `at` that ran just before it, when every round leaves the
-    // same state: a load, compare, BIT, AND or ORA of RAM or ROM, zero page
-    // or absolute; or BIT or LDA of the PPU status (statusWait), which every
-    // round reads alike while its flags stay. 0: not such a loop.
+    // A byte of RAM or ROM without a cycle (0 elsewhere).
     uint8_t Peek(uint16_t address) const
     {
         const uint8_t* const page = bus.readPage[address >> 11];
         return page ? page[address & 0x7FF] : 0;
     }
+    // The cycles of one round of a waiting loop whose branch came back to
+    // the read at `at` that ran just before it, when every round leaves the
+    // same state: a load, compare, BIT, AND or ORA of RAM or ROM, zero page
+    // or absolute; or BIT or LDA of the PPU status (statusWait), which every
+    // round reads alike while its flags stay. 0: not such a loop.
     unsigned WaitingRead(uint16_t at)
     {
         if (!bus.readPage[at >> 11]) return 0;

@@ -1,5 +1,7 @@
 #include "state/history.h"
 
+#include <algorithm>
+
 #include "state/delta.h"
 #include "video/display.h"
 
@@ -36,7 +38,19 @@ uint32_t CStateHistory::FilterPadRead(int pad, uint32_t held)
 
 CStateHistory::CStateHistory() : CStateHistory(Limits{}) {}
 
-CStateHistory::CStateHistory(const Limits& limits) : limits(limits) {}
+namespace {
+
+// Chunks of a 64th of the byte limit: large enough that a frame's difference
+// seldom needs a new one, small enough that the last chunk's free room and
+// the one kept empty stay a small part of what is held.
+size_t ChunkSize(const CStateHistory::Limits& limits)
+{
+    return std::clamp(limits.bytes / 64, size_t(4096), size_t(1) << 20);
+}
+
+}  // namespace
+
+CStateHistory::CStateHistory(const Limits& limits) : limits(limits), records(ChunkSize(limits)) {}
 
 CStateHistory::~CStateHistory() { RecordInput(false); }
 
@@ -55,19 +69,10 @@ Result CStateHistory::Push()
             coder.Add(newest.data() + at, piece.data, piece.size, newest.data() + at);
             at += piece.size;
         }
-        const size_t length = coder.Finish();
-        Entry entry;
-        // One allocation of the right size per state.
-        entry.bytes.assign(code.begin(), code.begin() + long(length));
-        Keep(std::move(entry));
+        Keep(false, code.data(), coder.Finish());
     } else {
-        if (!newest.empty()) {
-            // A section changed its size: keep this one whole.
-            Entry entry;
-            entry.whole = true;
-            entry.bytes = newest;
-            Keep(std::move(entry));
-        }
+        // A section changed its size: keep this one whole.
+        if (!newest.empty()) Keep(true, newest.data(), newest.size());
         newest.clear();
         for (const Piece& piece : pieces) newest.insert(newest.end(), piece.data, piece.data + piece.size);
     }
@@ -76,12 +81,15 @@ Result CStateHistory::Push()
     return {};
 }
 
-void CStateHistory::Keep(Entry entry)
+void CStateHistory::Keep(bool whole, const uint8_t* bytes, size_t size)
 {
+    Entry entry;
+    entry.whole = whole;
+    entry.bytes = records.PushBack(bytes, size);
+    entry.size = size;
     entry.tapeAt = newestTapeAt;
-    olderBytes += entry.bytes.size();
-    olderCapacity += entry.bytes.capacity();
-    older.push_back(std::move(entry));
+    olderBytes += size;
+    older.push_back(entry);
 }
 
 Result CStateHistory::Restore(size_t back, const RestoreOptions& options)
@@ -92,8 +100,8 @@ Result CStateHistory::Restore(size_t back, const RestoreOptions& options)
     for (size_t k = 1; k <= back; ++k) {
         const Entry& entry = older[older.size() - k];
         if (entry.whole) {
-            scratch = entry.bytes;
-        } else if (!ApplyDifference(entry.bytes.data(), entry.bytes.size(), scratch.data(), scratch.size())) {
+            scratch.assign(entry.bytes, entry.bytes + entry.size);
+        } else if (!ApplyDifference(entry.bytes, entry.size, scratch.data(), scratch.size())) {
             return Result{Status::Damaged, "the history is damaged"};
         }
     }
@@ -106,8 +114,8 @@ Result CStateHistory::Restore(size_t back, const RestoreOptions& options)
     if (back > 0) {
         newestTapeAt = older[older.size() - back].tapeAt;
         for (size_t k = 0; k < back; ++k) {
-            olderBytes -= older.back().bytes.size();
-            olderCapacity -= older.back().bytes.capacity();
+            olderBytes -= older.back().size;
+            records.PopBack(older.back().size);
             older.pop_back();
         }
     }
@@ -140,15 +148,15 @@ size_t CStateHistory::MemoryBytes() const
 {
     return sizeof *this + newest.capacity() + scratch.capacity() + code.capacity() + own.capacity() +
            pieces.capacity() * sizeof(Piece) +
-           tape.size() * sizeof(uint32_t) + older.size() * sizeof(Entry) + olderCapacity;
+           tape.size() * sizeof(uint32_t) + older.size() * sizeof(Entry) + records.MemoryBytes();
 }
 
 void CStateHistory::Clear()
 {
     newest.clear();
     older.clear();
+    records.Clear();
     olderBytes = 0;
-    olderCapacity = 0;
     tape.clear();
     tapeBase = tapeCursor;
     newestTapeAt = tapeCursor;
@@ -157,8 +165,8 @@ void CStateHistory::Clear()
 void CStateHistory::Trim()
 {
     while (!older.empty() && (Count() > limits.states || olderBytes + tape.size() * sizeof(uint32_t) > limits.bytes)) {
-        olderBytes -= older.front().bytes.size();
-        olderCapacity -= older.front().bytes.capacity();
+        olderBytes -= older.front().size;
+        records.PopFront();
         older.pop_front();
     }
     // Reads older than the oldest state can never be replayed.

@@ -31,6 +31,7 @@
 #include <deque>
 #include <vector>
 
+#include "state/record_chunks.h"
 #include "state/state.h"
 
 namespace state {
@@ -73,26 +74,28 @@ public:
 
 private:
     struct Entry {
-        bool whole = false;          // bytes are the state itself, not a difference
-        std::vector<uint8_t> bytes;  // difference to the next newer state
-        uint64_t tapeAt = 0;         // where on the tape the state was taken
+        bool whole = false;             // bytes are the state itself, not a difference
+        const uint8_t* bytes = nullptr;  // difference to the next newer state, in `records`
+        size_t size = 0;
+        uint64_t tapeAt = 0;  // where on the tape the state was taken
     };
 
     static uint32_t FilterPadRead(int pad, uint32_t held);
-    // Adds `entry`, the state before the newest, as the newest of the older ones.
-    void Keep(Entry entry);
+    // Keeps `size` bytes as the state before the newest, the newest of the
+    // older ones.
+    void Keep(bool whole, const uint8_t* bytes, size_t size);
     void Trim();
 
     Limits limits;
     std::vector<uint8_t> newest;
     uint64_t newestTapeAt = 0;
     std::deque<Entry> older;  // oldest first
+    CRecordChunks records;    // their bytes
     std::vector<uint8_t> scratch;  // a state being rebuilt
     std::vector<uint8_t> code;     // the difference being made; only grows
     std::vector<uint8_t> own;      // a capture's own bytes (CapturePieces)
     std::vector<Piece> pieces;
-    size_t olderBytes = 0;      // the differences' lengths (the limit)
-    size_t olderCapacity = 0;   // and what they hold allocated
+    size_t olderBytes = 0;         // the differences' lengths (the limit)
     bool recording = false;
     // Controller reads: pad word, bit 31 set for controller 2. tapeBase is the
     // number of reads dropped off the front, tapeCursor the next read's number.

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <future>
 #include <map>
 #include <mutex>
@@ -50,7 +51,17 @@ struct Picture {
     int width = 0;
     int height = 0;
     std::vector<uint32_t> pixels;  // rows `width` apart
+    // The 5-6-5 rows the pixels were widened from: a row that comes again
+    // unchanged is neither widened nor painted again.
+    std::vector<uint16_t> source;
+    // What has changed since a repaint was last asked for: rows (a flag
+    // each), and the whole place after a change of size.
+    std::vector<uint8_t> changedRows;
+    QRect changedArea;
 };
+
+// Rows that change this few apart are repainted as one band.
+constexpr int JOINED_ROW_GAP = 4;
 
 // A 5-6-5 pixel as 0xFFRRGGBB, each channel's top bits repeated below it (as
 // the painter itself widens them).
@@ -60,6 +71,16 @@ inline uint32_t WidenPixel(uint32_t p)
     const uint32_t g = ((p >> 3) & 0xFC) | ((p >> 9) & 0x03);
     const uint32_t b = ((p << 3) & 0xF8) | ((p >> 2) & 0x07);
     return 0xFF000000u | (r << 16) | (g << 8) | b;
+}
+
+// One row, every frame: where the processor has wider vectors the loader
+// picks a build of this loop that uses them.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void WidenRow(const uint16_t* from, uint32_t* to, int width)
+{
+    for (int x = 0; x < width; ++x) to[x] = WidenPixel(from[x]);
 }
 
 class DisplayWidget final : public QWidget {
@@ -85,7 +106,8 @@ protected:
         const QImage image(reinterpret_cast<const uchar*>(picture->pixels.data()), picture->width,
                            picture->height, picture->width * static_cast<int>(sizeof(uint32_t)),
                            QImage::Format_RGB32);
-        painter.drawImage(0, 0, image);
+        // Only what is asked for: often a few bands of changed rows.
+        for (const QRect& rect : event->region() & image.rect()) painter.drawImage(rect.topLeft(), image, rect);
     }
 
 private:
@@ -212,27 +234,83 @@ struct DesktopPlatform::Impl {
         {
             Surface::Lock lock(surface);
             std::lock_guard<std::mutex> guard(picture->mutex);
-            picture->width = width;
-            picture->height = height;
-            picture->pixels.resize(static_cast<size_t>(width) * height);
+            const bool resized = picture->width != width || picture->height != height;
+            bool changed = false;
+            if (resized) {
+                // The old picture's place too: where it is gone, black shows.
+                picture->changedArea |=
+                    QRect(0, 0, std::max(width, picture->width), std::max(height, picture->height));
+                picture->width = width;
+                picture->height = height;
+                picture->pixels.resize(static_cast<size_t>(width) * height);
+                picture->source.resize(static_cast<size_t>(width) * height);
+                picture->changedRows.assign(static_cast<size_t>(height), 0);
+                changed = true;
+            }
             const uint16_t* bits = lock.Bits();
+            const size_t rowBytes = static_cast<size_t>(width) * sizeof(uint16_t);
             for (int row = 0; row < height; ++row) {
                 const uint16_t* from = bits + static_cast<size_t>(top + row) * lock.Pitch() + left;
-                uint32_t* to = picture->pixels.data() + static_cast<size_t>(row) * width;
-                for (int x = 0; x < width; ++x) to[x] = WidenPixel(from[x]);
+                uint16_t* kept = picture->source.data() + static_cast<size_t>(row) * width;
+                if (!resized && std::memcmp(from, kept, rowBytes) == 0) continue;
+                std::memcpy(kept, from, rowBytes);
+                WidenRow(from, picture->pixels.data() + static_cast<size_t>(row) * width, width);
+                picture->changedRows[static_cast<size_t>(row)] = 1;
+                changed = true;
             }
+            if (!changed) return;
         }
         if (UiQueue::OnUiThread()) {
-            if (display) display->update();
+            RepaintChanged(false);
             return;
         }
         // One repaint in flight at a time, however fast the frames come; the
-        // paint shows whatever picture is newest by then.
+        // paint shows whatever picture is newest by then, and everything that
+        // changed up to then.
         if (repaintPending.exchange(true)) return;
         queue.Post([this] {
             repaintPending.store(false);
-            if (display) display->update();
+            RepaintChanged(true);
         });
+    }
+
+    // UI thread: repaints what changed since the last call; `now` from the
+    // queued task of a presenting thread, which is never inside a paint, so
+    // that a frame costs one turn of the event loop instead of two.
+    void RepaintChanged(bool now)
+    {
+        QRegion changed;
+        {
+            std::lock_guard<std::mutex> guard(picture->mutex);
+            changed = picture->changedArea;
+            picture->changedArea = QRect();
+            std::vector<uint8_t>& rows = picture->changedRows;
+            // Bands of changed rows, those a few rows apart joined.
+            const int count = static_cast<int>(rows.size());
+            for (int row = 0; row < count;) {
+                if (!rows[static_cast<size_t>(row)]) {
+                    ++row;
+                    continue;
+                }
+                int end = row + 1, gap = 0;
+                for (int next = end; next < count && gap <= JOINED_ROW_GAP; ++next) {
+                    if (rows[static_cast<size_t>(next)]) {
+                        end = next + 1;
+                        gap = 0;
+                    } else {
+                        ++gap;
+                    }
+                }
+                changed += QRect(0, row, picture->width, end - row);
+                std::fill(rows.begin() + row, rows.begin() + end, 0);
+                row = end;
+            }
+        }
+        if (!display || changed.isEmpty()) return;
+        if (now)
+            display->repaint(changed);
+        else
+            display->update(changed);
     }
 
     void WaitForRefresh()

@@ -60,8 +60,9 @@ void UiQueue::Drain()
 {
     // Empty the pipe before taking the list, so a post racing with this drain
     // either lands in this batch or leaves a byte for the next one.
+    // A short read has emptied it (one byte per wake-up is the rule).
     char bytes[64];
-    while (readFd >= 0 && read(readFd, bytes, sizeof bytes) > 0) {
+    while (readFd >= 0 && read(readFd, bytes, sizeof bytes) == ssize_t(sizeof bytes)) {
     }
     std::vector<std::function<void()>> batch;
     {

@@ -1,7 +1,8 @@
 // What the debugger's hook costs the frame loop: whole frames of the demo
 // with no hook (the loop as it is without the debugger), with the hook and
 // nothing to watch, and with an execution and a write breakpoint that never
-// hit.
+// hit; on the accurate console also with the step-back history recorded and
+// with a PPU breakpoint that never hits.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -11,8 +12,10 @@
 #include "core/machine.h"
 #include "platform/headless.h"
 #include "video/display.h"
+#include "accurate/host.h"
 #ifdef TARVEL_BENCH_DEBUGGER
 #include "inspect/debug_session.h"
+#include "inspect/timeline.h"
 #endif
 
 namespace {
@@ -23,8 +26,9 @@ struct OneFrame : IFramePacer {
 };
 
 // 0: no hook; 1: the hook, nothing set; 2: plus an execution breakpoint;
-// 3: plus a write breakpoint.
-void BM_DemoFrame(benchmark::State& state)
+// 3: plus a write breakpoint. On the accurate console 4: the hook and the
+// step-back history; 5: the hook and a PPU write breakpoint.
+void DemoFrames(benchmark::State& state, bool accurateConsole)
 {
     platform::HeadlessPlatform host;
     AllocateMachineImages();
@@ -41,13 +45,21 @@ void BM_DemoFrame(benchmark::State& state)
     }
     cartridge->LayoutCartridge();
     machine->Reset();
+    if (accurateConsole && !accurate::AttachAccurate(*machine, false)) {
+        state.SkipWithError("no accurate console");
+        return;
+    }
     OneFrame pacer;
     machine->framePacer = &pacer;
 #ifdef TARVEL_BENCH_DEBUGGER
     CDebugSession session;
-    if (state.range(0) >= 1) machine->debugHook = &session;
-    if (state.range(0) >= 2) session.breakpoints.Add(BreakKind::Execute, 0xFFF0, 0xFFF0);
-    if (state.range(0) >= 3) session.breakpoints.Add(BreakKind::Write, 0x07F0, 0x07F0);
+    CDebugTimeline timeline(session);
+    const int64_t kind = state.range(0);
+    if (kind >= 1) machine->debugHook = &session;
+    if (kind == 2 || kind == 3) session.breakpoints.Add(BreakKind::Execute, 0xFFF0, 0xFFF0);
+    if (kind == 3) session.breakpoints.Add(BreakKind::Write, 0x07F0, 0x07F0);
+    if (kind == 4) timeline.Attach();
+    if (kind == 5) session.breakpoints.Add(BreakKind::PpuWrite, 0x3FF0, 0x3FF0);
 #else
     if (state.range(0) != 0) {
         state.SkipWithError("built without the debugger");
@@ -60,8 +72,10 @@ void BM_DemoFrame(benchmark::State& state)
     }
     state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 #ifdef TARVEL_BENCH_DEBUGGER
+    timeline.Detach();
     machine->debugHook = nullptr;
 #endif
+    accurate::DetachAccurate(*machine);
     machine->framePacer = nullptr;
     CCartridgeWindow::FreeRomImage();
     g_machine = nullptr;
@@ -70,6 +84,10 @@ void BM_DemoFrame(benchmark::State& state)
     FreeMachineImages();
 }
 
+void BM_DemoFrame(benchmark::State& state) { DemoFrames(state, false); }
+void BM_AccurateDemoFrame(benchmark::State& state) { DemoFrames(state, true); }
+
 }  // namespace
 
 BENCHMARK(BM_DemoFrame)->Arg(0)->Arg(1)->Arg(2)->Arg(3);
+BENCHMARK(BM_AccurateDemoFrame)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Arg(5);

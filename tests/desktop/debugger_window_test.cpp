@@ -49,13 +49,15 @@ private:
         ~Rig()
         {
             bench.StopEmulation();
+            if (g_machine) accurate::DetachAccurate(*g_machine);
             delete window;
         }
-        bool PowerOn(const char* cart, bool open = true)
+        bool PowerOn(const char* cart, bool open = true, bool accurateConsole = false)
         {
             if (!bench.Load(Cart(cart))) return false;
             g_cartridgeWindow->LayoutCartridge();
             g_machine->Reset();
+            if (accurateConsole && !accurate::AttachAccurate(*g_machine, false)) return false;
             bench.StartEmulation();
             if (open) window->Open();
             return true;
@@ -189,19 +191,21 @@ private slots:
 
     void ViewersFollowTheRunningMachine()
     {
-        Rig rig;
-        QVERIFY(rig.PowerOn("demo"));
-        rig.Go();
-        rig.window->OpenPpuViewers();
-        CPpuViewerWindow* viewers = rig.window->PpuViewers();
-        const uint64_t first = viewers->Refreshes();
-        QTRY_VERIFY_WITH_TIMEOUT(viewers->Refreshes() > first + 5, 5000);
-        g_runControl.SetRunState(0);
-        viewers->RefreshStopped();
-        QCOMPARE(viewers->NameTableImage().size(), QSize(512, 480));
-        QCOMPARE(viewers->PatternImage(1).size(), QSize(256, 256));
-        viewers->SetPalette(5);
-        QCOMPARE(viewers->Palette(), 5);
+        for (const bool accurateConsole : {false, true}) {
+            Rig rig;
+            QVERIFY(rig.PowerOn("demo", true, accurateConsole));
+            rig.Go();
+            rig.window->OpenPpuViewers();
+            CPpuViewerWindow* viewers = rig.window->PpuViewers();
+            const uint64_t first = viewers->Refreshes();
+            QTRY_VERIFY_WITH_TIMEOUT(viewers->Refreshes() > first + 5, 5000);
+            g_runControl.SetRunState(0);
+            viewers->RefreshStopped();
+            QCOMPARE(viewers->NameTableImage().size(), QSize(512, 480));
+            QCOMPARE(viewers->PatternImage(1).size(), QSize(256, 256));
+            viewers->SetPalette(5);
+            QCOMPARE(viewers->Palette(), 5);
+        }
     }
 
     void MemoryEditedWhileStoppedOnly()

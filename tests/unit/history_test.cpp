@@ -1,10 +1,13 @@
 // The history of states: the differences give back every state exactly, the
 // limits hold, and recorded controller reads make a repeated run exact.
 #include <algorithm>
+#include <cstring>
+#include <deque>
 #include <random>
 
 #include "state/delta.h"
 #include "state/history.h"
+#include "state/record_chunks.h"
 #include "state_support.h"
 
 using state::CStateHistory;
@@ -165,6 +168,65 @@ TEST(Difference, PiecesCodedInPlaceRoundTripRandomChanges)
         ASSERT_TRUE(state::ApplyDifference(code.data(), length, updated.data(), size)) << "round " << round;
         ASSERT_EQ(updated, a) << "round " << round;
     }
+}
+
+// --- the chunks the differences are kept in ---
+
+// Records pushed and dropped at either end keep their bytes where they were
+// put, and a ring that drops as much as it adds holds a bounded memory.
+TEST(RecordChunks, RecordsStayIntactAsOthersComeAndGo)
+{
+    constexpr size_t CHUNK = 4096;
+    struct Step {
+        char op;  // 'p' push a record of `size` bytes, 'f' drop the oldest, 'b' the newest
+        size_t size;
+        int times;
+    };
+    const struct {
+        const char* name;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"a ring of small records", {{'p', 100, 50}, {'f', 0, 10}, {'p', 300, 100}, {'f', 0, 120}}},
+        {"records larger than a chunk", {{'p', 10, 3}, {'p', 3 * CHUNK, 2}, {'p', 10, 3}, {'f', 0, 4}}},
+        {"the newest taken back", {{'p', 700, 20}, {'b', 0, 15}, {'p', 900, 10}, {'b', 0, 15}}},
+        {"emptied, then filled again", {{'p', 2000, 5}, {'f', 0, 5}, {'p', 5000, 2}, {'p', 1, 1}, {'b', 0, 3}, {'p', 8, 4}}},
+        {"empty records", {{'p', 0, 3}, {'p', 5, 2}, {'f', 0, 4}, {'b', 0, 1}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        state::CRecordChunks chunks(CHUNK);
+        std::deque<std::pair<const uint8_t*, std::vector<uint8_t>>> held;
+        uint8_t next = 1;
+        for (const Step& step : c.steps) {
+            for (int t = 0; t < step.times; ++t) {
+                if (step.op == 'p') {
+                    std::vector<uint8_t> bytes(step.size);
+                    for (uint8_t& b : bytes) b = next++;
+                    held.emplace_back(chunks.PushBack(bytes.data(), bytes.size()), bytes);
+                } else if (step.op == 'f') {
+                    chunks.PopFront();
+                    held.pop_front();
+                } else {
+                    chunks.PopBack(held.back().second.size());
+                    held.pop_back();
+                }
+                for (const auto& [at, bytes] : held)
+                    ASSERT_TRUE(bytes.empty() || std::memcmp(at, bytes.data(), bytes.size()) == 0);
+            }
+        }
+    }
+
+    // Steady state: one record in, one out, for a long time.
+    state::CRecordChunks ring(CHUNK);
+    std::vector<uint8_t> record(1000, 7);
+    for (int i = 0; i < 10; ++i) ring.PushBack(record.data(), record.size());
+    for (int i = 0; i < 5000; ++i) {
+        ring.PushBack(record.data(), record.size());
+        ring.PopFront();
+    }
+    EXPECT_LE(ring.MemoryBytes(), 5 * CHUNK);
+    ring.Clear();
+    EXPECT_EQ(ring.MemoryBytes(), 0u);
 }
 
 // --- the history ---

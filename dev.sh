@@ -88,6 +88,8 @@ test)
         tests/e2e/player_e2e.sh build/release
         echo "== the debugger window and the PPU viewers under Xvfb"
         tests/e2e/debugger_e2e.sh build/release
+        echo "== the debugger on the accurate console under Xvfb"
+        tests/e2e/accurate_debugger_e2e.sh build/release
     fi
     echo "all tests passed"
     ;;

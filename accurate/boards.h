@@ -63,7 +63,8 @@ public:
 
     bool watchesPpuBus = false;
     // PPU A12 as the board last saw it: the picture unit tells the board
-    // only of the addresses that change it.
+    // only of the addresses that change it, and PpuAddress leaves it as the
+    // address has it.
     bool a12 = false;
     bool irq = false;  // the board's interrupt line
     std::vector<uint8_t> prgRam = std::vector<uint8_t>(0x2000, 0);

@@ -157,13 +157,13 @@ void Host::DrawFrame() const
 {
     CDisplayWindow* const display = g_displayWindow;
     if (!display || !display->surfaceBits) return;
+    const uint16_t* const screen = ScreenPixels(*display);
     const uint16_t* source = console.ppu.frame;
     for (int y = 0; y < FRAME_HEIGHT; ++y) {
-        uint16_t* row = display->surfaceBits + y * display->pitchPixels;
-        for (int x = 0; x < VISIBLE_WIDTH; ++x) {
-            const uint16_t pixel = source[y * 256 + x] & 0x1FF;
-            row[x] = pixel < 64 ? g_nesPalette[pixel] : EmphasisedPixel(*display, pixel);
-        }
+        uint16_t* const row = display->surfaceBits + y * display->pitchPixels;
+        const uint16_t* const from = source + y * 256;
+#pragma GCC unroll 8
+        for (int x = 0; x < VISIBLE_WIDTH; ++x) row[x] = screen[from[x] & 0x1FF];
     }
 }
 
@@ -197,18 +197,20 @@ void Host::EndFrame(CMachine& host)
     LatchPads();
 }
 
-uint16_t Host::EmphasisedPixel(const CDisplayWindow& display, uint16_t pixel) const
+const uint16_t* Host::ScreenPixels(const CDisplayWindow& display) const
 {
-    if (!emphasisBuilt || emphasisFormat != display.screenFormat) {
-        for (int i = 0; i < 512; ++i) {
+    if (!screenBuilt || screenFormat != display.screenFormat || !SameDisplayPalette(screenPalette)) {
+        std::memcpy(screenPalette, g_nesPalette, sizeof screenPalette);
+        std::memcpy(screenPixels, g_nesPalette, sizeof screenPalette);
+        for (int i = 64; i < 512; ++i) {
             const uint32_t rgb = EmphasisedRgb(static_cast<uint8_t>(i & 0x3F), i >> 6);
-            emphasised[i] = platform::PackPixel(display.screenFormat, static_cast<uint8_t>(rgb >> 16),
-                                                static_cast<uint8_t>(rgb >> 8), static_cast<uint8_t>(rgb));
+            screenPixels[i] = platform::PackPixel(display.screenFormat, static_cast<uint8_t>(rgb >> 16),
+                                                  static_cast<uint8_t>(rgb >> 8), static_cast<uint8_t>(rgb));
         }
-        emphasisFormat = display.screenFormat;
-        emphasisBuilt = true;
+        screenFormat = display.screenFormat;
+        screenBuilt = true;
     }
-    return emphasised[pixel];
+    return screenPixels;
 }
 
 void Host::RunFrames(CMachine& host)
@@ -323,6 +325,8 @@ bool Host::RunFrameHooked(CMachine& host, IDebugHook& hook, bool checked, bool& 
             console.watchSeen = console.watchPpuSeen = false;
             console.cpu.Step();
             ++untold;
+            // A stop after it names where the machine now stands.
+            MirrorRegisters();
             IDebugHook::WatchedAccesses seen;
             seen.cpu = console.watchSeen;
             seen.cpuWrite = console.watchWrite;

@@ -56,18 +56,20 @@ public:
     // Where the debugger's line reports start from: the line begun when the
     // last one was told (a state load, a step or a reset starts afresh).
     void SyncLine() { toldLine = console.ppu.scanline; }
-    // The screen's pixel for a frame pixel with emphasis bits (a table of
-    // the 512, made for the display's pixel format).
-    uint16_t EmphasisedPixel(const CDisplayWindow& display, uint16_t pixel) const;
+    // The screen's pixels for the 512 frame pixels (colour and emphasis):
+    // the display's palette for those without emphasis, made again when it
+    // or the pixel format changes.
+    const uint16_t* ScreenPixels(const CDisplayWindow& display) const;
 
     Console console;
     // The images as Mirror left them, to tell the viewers' edits.
     mutable std::vector<uint8_t> shownCpu, shownPpu, shownOam;
     // The CPU cycle the current frame began on (the sound unit's timeline).
     uint64_t frameStartCycle = 0;
-    mutable uint16_t emphasised[512] = {};
-    mutable platform::PixelFormat emphasisFormat = platform::PixelFormat::Rgb565;
-    mutable bool emphasisBuilt = false;
+    mutable uint16_t screenPixels[512] = {};
+    mutable uint16_t screenPalette[64] = {};  // g_nesPalette as screenPixels were made from it
+    mutable platform::PixelFormat screenFormat = platform::PixelFormat::Rgb565;
+    mutable bool screenBuilt = false;
     // Battery RAM file of this cartridge; empty: not kept.
     std::string batteryPath;
     int toldLine = 0;

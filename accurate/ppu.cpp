@@ -171,24 +171,24 @@ void Ppu::OtherDot()
 
 void Ppu::EvaluateSprites()
 {
-    const int height = (ctrl & 0x20) ? 16 : 8;
+    const unsigned height = (ctrl & 0x20) ? 16 : 8;
+    const int line = scanline;
     std::memset(secondary, 0xFF, sizeof secondary);
-    spriteCount = 0;
-    sprite0Next = false;
+    int found = 0;
     int n = 0;
-    for (; n < 64 && spriteCount < 8; ++n) {
-        const int row = scanline - oam[n * 4];
-        if (row >= 0 && row < height) {
-            std::memcpy(secondary + spriteCount * 4, oam + n * 4, 4);
-            if (n == 0) sprite0Next = true;
-            ++spriteCount;
+    while (n < 64) {
+        const int at = n++ * 4;
+        if (static_cast<unsigned>(line - oam[at]) < height) {
+            std::memcpy(secondary + found * 4, oam + at, 4);
+            if (++found == 8) break;
         }
     }
+    spriteCount = found;
+    sprite0Next = static_cast<unsigned>(line - oam[0]) < height;
     // Past eight, the hardware steps the byte index along with the sprite index.
     int m = 0;
     while (n < 64) {
-        const int row = scanline - oam[n * 4 + m];
-        if (row >= 0 && row < height) {
+        if (static_cast<unsigned>(line - oam[n * 4 + m]) < height) {
             status |= 0x20;
             break;
         }
@@ -228,30 +228,6 @@ void Ppu::FetchSprite(int slot, int phase)
     if (!used) bits = 0;
     if (phase == 4) spriteLo[slot] = bits;
     else spriteHi[slot] = bits;
-}
-
-void Ppu::BuildSpriteLine()
-{
-    std::memset(spriteLine, 0, sizeof spriteLine);
-    sprite0First = 256;
-    sprite0Last = -1;
-    for (int i = 0; i < spriteCount; ++i) {
-        const uint8_t* s = secondary + i * 4;
-        const uint8_t extra = static_cast<uint8_t>(((s[2] & 3) << 2) | ((s[2] & 0x20) ? 0x20 : 0) |
-                                                   (i == 0 && sprite0Next ? 0x40 : 0));
-        for (int px = 0; px < 8; ++px) {
-            const int x = s[3] + px;
-            if (x > 255) break;
-            const int colour = ((spriteLo[i] >> (7 - px)) & 1) | (((spriteHi[i] >> (7 - px)) & 1) << 1);
-            if (colour && !(spriteLine[x] & 3)) {
-                spriteLine[x] = static_cast<uint8_t>(colour | extra);
-                if (extra & 0x40) {
-                    sprite0First = std::min(sprite0First, x);
-                    sprite0Last = x;
-                }
-            }
-        }
-    }
 }
 
 }  // namespace accurate

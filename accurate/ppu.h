@@ -54,6 +54,8 @@ public:
         return quiet;
     }
     uint8_t ReadVram(uint16_t address) const;
+    // Every field the same (the board compared by address).
+    bool operator==(const Ppu&) const = default;
     // A write to PPU memory from outside (the viewers' edits); ROM stays.
     void Poke(uint16_t address, uint8_t value) { WriteVram(address, value); }
 
@@ -87,11 +89,13 @@ private:
     void RenderDot();
     void RenderSpan(int count);
     void RenderTiles(int tiles);
+    void DrawTiles(const uint64_t* rows, int tiles);
     void PartialTile(int end);
     void SpriteSpan(int count);
     void PrefetchTiles(bool toEnd);
-    void FetchSprites();
-    void FetchTile(uint64_t at, uint16_t table);
+    struct Fetcher;
+    Fetcher MakeFetcher() const;
+    void KeepFetcher(const Fetcher& fetcher);
     void BusAt(uint16_t address, uint64_t at);
     static uint8_t Reverse(uint8_t b);
     int IdleDots(int count) const;
@@ -125,8 +129,9 @@ private:
     int spriteCount = 0;
     bool sprite0Next = false;
     uint8_t spriteLo[8] = {}, spriteHi[8] = {};
-    // Per pixel: bits 0-1 colour, 2-3 palette, 5 behind the background, 6 sprite 0.
-    uint8_t spriteLine[256] = {};
+    // Per pixel: bits 0-1 colour, 2-3 palette, 5 behind the background, 6
+    // sprite 0; and eight more, where a sprite's row runs off the line.
+    uint8_t spriteLine[256 + 8] = {};
     // The first and last pixel of sprite 0 in spriteLine (first > last: none).
     int sprite0First = 256, sprite0Last = -1;
 };

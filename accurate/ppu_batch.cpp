@@ -34,22 +34,72 @@ inline void Ppu::BusAt(uint16_t address, uint64_t at)
     if (board->watchesPpuBus && ((address & 0x1000) != 0) != board->a12) board->PpuAddress(address & 0x3FFF, at);
 }
 
-// A tile's four fetches on dots 1, 3, 5 and 7 after `at`, then coarse X on
-// dot 8. v stays put until then, so the fetches read it as they would
-// one by one; name-table and attribute addresses keep A12 low, so only the
-// name-table fetch and the first pattern fetch can change it.
-inline void Ppu::FetchTile(uint64_t at, uint16_t table)
+namespace {
+
+uint16_t NextX(uint16_t v) { return static_cast<uint16_t>((v & 0x1F) == 31 ? (v & ~0x1F) ^ 0x0400 : v + 1); }
+
+}  // namespace
+
+// The background fetches of a stretch, on copies of the registers they use:
+// nothing else reaches the board before the stretch ends, and the board
+// keeps the A12 of each address it is told.
+struct Ppu::Fetcher {
+    Board& board;
+    const uint8_t* vram;
+    const bool watch;
+    bool a12;
+    const uint16_t table;
+    uint16_t v;
+    uint8_t name, attribute, lo, hi;
+    // The attribute byte of v's group of four tiles, once read in this stretch.
+    bool groupRead = false;
+    uint8_t group = 0;
+
+    void Bus(uint16_t address, uint64_t at)
+    {
+        const bool high = address & 0x1000;
+        if (watch && high != a12) {
+            board.PpuAddress(address & 0x3FFF, at);
+            a12 = high;
+        }
+    }
+    // A tile's four fetches on dots 1, 3, 5 and 7 after `at`, then coarse X
+    // on dot 8. v stays put until then, so the fetches read it as they would
+    // one by one; name-table and attribute addresses keep A12 low, so only
+    // the name-table fetch and the first pattern fetch can change it.
+    void Tile(uint64_t at)
+    {
+        const uint16_t nameAt = static_cast<uint16_t>(0x2000 | (v & 0x0FFF));
+        Bus(nameAt, at + 1);
+        name = vram[board.NametableOffset(nameAt)];
+        if (!groupRead || (v & 3) == 0) {
+            const uint16_t attributeAt =
+                static_cast<uint16_t>(0x23C0 | (v & 0x0C00) | ((v >> 4) & 0x38) | ((v >> 2) & 7));
+            group = vram[board.NametableOffset(attributeAt)];
+            groupRead = true;
+        }
+        attribute = (group >> (((v >> 4) & 4) | (v & 2))) & 3;
+        const uint16_t pattern = static_cast<uint16_t>(table | name << 4 | (v >> 12));
+        Bus(pattern, at + 5);
+        lo = board.ReadChr(pattern);
+        hi = board.ReadChr(pattern | 8);
+        v = NextX(v);
+    }
+};
+
+Ppu::Fetcher Ppu::MakeFetcher() const
 {
-    const uint16_t name = static_cast<uint16_t>(0x2000 | (v & 0x0FFF));
-    BusAt(name, at + 1);
-    ntByte = vram[board->NametableOffset(name)];
-    const uint16_t attribute = static_cast<uint16_t>(0x23C0 | (v & 0x0C00) | ((v >> 4) & 0x38) | ((v >> 2) & 7));
-    atBits = (vram[board->NametableOffset(attribute)] >> (((v >> 4) & 4) | (v & 2))) & 3;
-    const uint16_t pattern = static_cast<uint16_t>(table | ntByte << 4 | (v >> 12));
-    BusAt(pattern, at + 5);
-    patternLo = board->ReadChr(pattern);
-    patternHi = board->ReadChr(pattern | 8);
-    IncrementX();
+    return Fetcher{*board, vram, board->watchesPpuBus, board->a12, static_cast<uint16_t>((ctrl & 0x10) ? 0x1000 : 0),
+                   v, ntByte, atBits, patternLo, patternHi};
+}
+
+void Ppu::KeepFetcher(const Fetcher& f)
+{
+    v = f.v;
+    ntByte = f.name;
+    atBits = f.attribute;
+    patternLo = f.lo;
+    patternHi = f.hi;
 }
 
 namespace {
@@ -106,7 +156,8 @@ thread_local PairColours g_pairColours;
 // bytes, which that pixel does not read; so pixel k is bit 15 - fineX - k of
 // the registers as reloaded (high bytes, then low), and the tile ends with
 // them shifted by 7 more. After the first tile the high bytes are the tile
-// before's low ones and the low bytes the tile just fetched.
+// before's low ones and the low bytes the tile just fetched. The fetches
+// come first and the pixels after: neither can see the other's effects.
 void Ppu::RenderTiles(int tiles)
 {
     const bool visible = scanline < 240;
@@ -118,9 +169,68 @@ void Ppu::RenderTiles(int tiles)
         aLo = (aLo << 1 & 0xFF00) | ((atBits & 1) ? 0xFF : 0);
         aHi = (aHi << 1 & 0xFF00) | ((atBits & 2) ? 0xFF : 0);
     }
-    uint32_t highPlanes = Planes(lo >> 8, hi >> 8, aLo >> 8, aHi >> 8);
-    uint32_t lowPlanes = Planes(lo, hi, aLo, aHi);
-    uint64_t highRow = Row(highPlanes), lowRow = Row(lowPlanes);
+    // Tile n's registers: planes and rows [n] for the high bytes, [n + 1] for the low.
+    uint32_t planes[34];
+    uint64_t rows[34];
+    planes[0] = Planes(lo >> 8, hi >> 8, aLo >> 8, aHi >> 8);
+    planes[1] = Planes(lo, hi, aLo, aHi);
+    rows[0] = Row(planes[0]);
+    rows[1] = Row(planes[1]);
+    const uint64_t start = dotCount;
+    Fetcher f = MakeFetcher();
+    if (f.watch && f.table) {
+        // A12 rises and falls in every tile: each address the board must see.
+        for (int n = 0; n < tiles; ++n) {
+            f.Tile(start + 8 * static_cast<uint64_t>(n));
+            planes[n + 2] = f.lo | f.hi << 8 | ATTRIBUTE_PLANES[f.attribute];
+            rows[n + 2] = SPREAD.bytes[f.lo] | SPREAD.bytes[f.hi] << 1 | ATTRIBUTE_ROW[f.attribute];
+        }
+    } else {
+        // A12 stays low from the first name-table fetch on: the board needs
+        // that one at most. The row's names and attribute groups lie in a row
+        // of name-table memory until coarse X wraps into the next table.
+        f.Bus(static_cast<uint16_t>(0x2000 | (f.v & 0x0FFF)), start + 1);
+        const int yShift = (f.v >> 4) & 4;
+        const uint16_t base = static_cast<uint16_t>(f.table | (f.v >> 12));
+        const uint8_t* names = vram + board->NametableOffset(static_cast<uint16_t>(0x2000 | (f.v & 0x0FE0)));
+        const uint8_t* groups =
+            vram + board->NametableOffset(static_cast<uint16_t>(0x23C0 | (f.v & 0x0C00) | ((f.v >> 4) & 0x38)));
+        for (int n = 0; n < tiles; ++n) {
+            const int x = f.v & 0x1F;
+            f.name = names[x];
+            f.attribute = (groups[x >> 2] >> (yShift | (x & 2))) & 3;
+            const uint16_t pattern = static_cast<uint16_t>(base | f.name << 4);
+            f.lo = board->ReadChr(pattern);
+            f.hi = board->ReadChr(pattern | 8);
+            planes[n + 2] = f.lo | f.hi << 8 | ATTRIBUTE_PLANES[f.attribute];
+            rows[n + 2] = SPREAD.bytes[f.lo] | SPREAD.bytes[f.hi] << 1 | ATTRIBUTE_ROW[f.attribute];
+            f.v = NextX(f.v);
+            if (x == 31) {
+                names = vram + board->NametableOffset(static_cast<uint16_t>(0x2000 | (f.v & 0x0FE0)));
+                groups = vram + board->NametableOffset(
+                                    static_cast<uint16_t>(0x23C0 | (f.v & 0x0C00) | ((f.v >> 4) & 0x38)));
+            }
+        }
+    }
+    KeepFetcher(f);
+    if (visible) DrawTiles(rows, tiles);
+    dot += 8 * tiles;
+    if (dot == 256) IncrementY();
+    // The registers as the last tile left them: its reloaded pair shifted by 7.
+    const uint32_t high = planes[tiles - 1], low = planes[tiles];
+    const auto plane = [&](int p) {
+        return static_cast<uint16_t>(((high >> (8 * p)) & 0xFF) << 15 | ((low >> (8 * p)) & 0xFF) << 7);
+    };
+    shiftLo = plane(0);
+    shiftHi = plane(1);
+    attrLo = plane(2);
+    attrHi = plane(3);
+    dotCount = start + 8 * static_cast<uint64_t>(tiles);
+}
+
+// The pixels of RenderTiles' tiles, from their rows.
+void Ppu::DrawTiles(const uint64_t* rows, int tiles)
+{
     // The sixteen background colours as shown; an index with colour 0 shows
     // the backdrop.
     const uint8_t grey = (mask & 1) ? 0x30 : 0x3F;
@@ -128,56 +238,33 @@ void Ppu::RenderTiles(int tiles)
     std::memcpy(colours, palette, sizeof colours);
     for (uint64_t& c : colours)
         c = ((c & 0xFFFFFF00FFFFFF00ull) | palette[0] * 0x0000000100000001ull) & (grey * 0x0101010101010101ull);
-    const uint32_t* const pairs = visible ? g_pairColours.For(colours, mask) : nullptr;
-    const bool background = mask & 0x08, backgroundLeft = mask & 0x02;
-    const bool sprites = mask & 0x10, spritesLeft = mask & 0x04;
+    const uint32_t* const pairs = g_pairColours.For(colours, mask);
+    // The first pixels that show the background and the sprites.
+    const int backgroundFrom = (mask & 0x08) ? ((mask & 0x02) ? 0 : 8) : 256;
+    const int spritesFrom = (mask & 0x10) ? ((mask & 0x04) ? 0 : 8) : 256;
     // Pixel k is byte fineX + k of the high row, running on into the low row.
     const int highShift = 8 * fineX, lowShift = 63 - 8 * fineX;
-    const uint16_t table = (ctrl & 0x10) ? 0x1000 : 0;
-    // The pre-render line draws nothing: no row of the frame to point at.
-    uint16_t* const out = visible ? frame + scanline * 256 : frame;
-    const uint64_t start = dotCount;
+    uint16_t* const out = frame + scanline * 256;
     for (int n = 0; n < tiles; ++n) {
-        if (n > 0) {
-            highPlanes = lowPlanes;
-            lowPlanes = patternLo | patternHi << 8 | ATTRIBUTE_PLANES[atBits];
-            highRow = lowRow;
-            lowRow = SPREAD.bytes[patternLo] | SPREAD.bytes[patternHi] << 1 | ATTRIBUTE_ROW[atBits];
-        }
-        const int x = dot;
-        if (visible) {
-            uint64_t pixels = 0;
-            if (background && (x >= 8 || backgroundLeft)) pixels = highRow >> highShift | (lowRow << 1) << lowShift;
-            uint64_t spriteRow;
-            std::memcpy(&spriteRow, spriteLine + x, 8);
-            if (spriteRow && sprites && (x >= 8 || spritesLeft)) {
-                for (int k = 0; k < 8; ++k) {
-                    const uint8_t index = static_cast<uint8_t>(pixels >> (8 * k));
-                    const uint8_t sprite = spriteLine[x + k];
-                    const bool opaque = index & 3;
-                    if ((sprite & 3) && (sprite & 0x40) && opaque && x + k != 255) status |= 0x40;
-                    out[x + k] = (sprite & 3) && (!opaque || !(sprite & 0x20))
-                                     ? FramePixel(palette[0x10 | (sprite & 0x0F)] & grey, mask)
-                                     : static_cast<uint16_t>(pairs[index]);
-                }
-            } else {
-                const uint64_t both = pixels | pixels >> 4;
-                for (int j = 0; j < 4; ++j) std::memcpy(out + x + 2 * j, &pairs[(both >> (16 * j)) & 0xFF], 4);
+        const int x = dot + 8 * n;
+        const uint64_t pixels = x >= backgroundFrom ? rows[n] >> highShift | (rows[n + 1] << 1) << lowShift : 0;
+        uint64_t spriteRow;
+        std::memcpy(&spriteRow, spriteLine + x, 8);
+        if (spriteRow && x >= spritesFrom) {
+            for (int k = 0; k < 8; ++k) {
+                const uint8_t index = static_cast<uint8_t>(pixels >> (8 * k));
+                const uint8_t sprite = spriteLine[x + k];
+                const bool opaque = index & 3;
+                if ((sprite & 3) && (sprite & 0x40) && opaque && x + k != 255) status |= 0x40;
+                out[x + k] = (sprite & 3) && (!opaque || !(sprite & 0x20))
+                                 ? FramePixel(palette[0x10 | (sprite & 0x0F)] & grey, mask)
+                                 : static_cast<uint16_t>(pairs[index]);
             }
+        } else {
+            const uint64_t both = pixels | pixels >> 4;
+            for (int j = 0; j < 4; ++j) std::memcpy(out + x + 2 * j, &pairs[(both >> (16 * j)) & 0xFF], 4);
         }
-        FetchTile(start + 8 * n, table);
-        dot += 8;
     }
-    if (dot == 256) IncrementY();
-    // The registers as the last tile left them: its reloaded pair shifted by 7.
-    const auto plane = [&](int p) {
-        return static_cast<uint16_t>(((highPlanes >> (8 * p)) & 0xFF) << 15 | ((lowPlanes >> (8 * p)) & 0xFF) << 7);
-    };
-    shiftLo = plane(0);
-    shiftHi = plane(1);
-    attrLo = plane(2);
-    attrHi = plane(3);
-    dotCount = start + 8 * static_cast<uint64_t>(tiles);
 }
 
 // Dots dot+1 .. end of a rendering line, all within one tile's eight dots
@@ -260,48 +347,30 @@ void Ppu::RenderSpan(int count)
     if (dot < end) PartialTile(end);
 }
 
-// Dots dot+1 .. dot+count of a rendering line, within 258-320, as RenderDot
-// would run them one by one.
-void Ppu::SpriteSpan(int count)
-{
-    const uint64_t start = dotCount;
-    const int from = dot;
-    oamAddress = 0;
-    for (int d = from + 1; d <= from + count; ++d) {
-        if (!(d & 1)) continue;
-        dotCount = start + static_cast<uint64_t>(d - from);
-        FetchSprite((d - 257) >> 3, (d - 257) & 7);
-        if (scanline == 261 && d >= 280 && d <= 304) v = static_cast<uint16_t>((v & ~0x7BE0) | (t & 0x7BE0));
-        if (d == 319) BuildSpriteLine();
-    }
-    dot = from + count;
-    dotCount = start + static_cast<uint64_t>(count);
-}
-
 // Dots 321-336 (and with `toEnd` 337-340) of a rendering line: the next
 // line's first two tiles fetched, shifted in with a reload on 329 (and 337),
 // and the two name-table fetches of 337 and 339.
 void Ppu::PrefetchTiles(bool toEnd)
 {
     const uint64_t start = dotCount;
-    const uint16_t table = (ctrl & 0x10) ? 0x1000 : 0;
     uint32_t lo = shiftLo, hi = shiftHi, aLo = attrLo, aHi = attrHi;
-    FetchTile(start, table);
-    lo = (lo << 8 & 0xFF00) | patternLo;
-    hi = (hi << 8 & 0xFF00) | patternHi;
-    aLo = (aLo << 8 & 0xFF00) | ((atBits & 1) ? 0xFF : 0);
-    aHi = (aHi << 8 & 0xFF00) | ((atBits & 2) ? 0xFF : 0);
-    FetchTile(start + 8, table);
+    Fetcher f = MakeFetcher();
+    f.Tile(start);
+    lo = (lo << 8 & 0xFF00) | f.lo;
+    hi = (hi << 8 & 0xFF00) | f.hi;
+    aLo = (aLo << 8 & 0xFF00) | ((f.attribute & 1) ? 0xFF : 0);
+    aHi = (aHi << 8 & 0xFF00) | ((f.attribute & 2) ? 0xFF : 0);
+    f.Tile(start + 8);
     int shifted = 7;
     if (toEnd) {
-        lo = (lo << 8 & 0xFF00) | patternLo;
-        hi = (hi << 8 & 0xFF00) | patternHi;
-        aLo = (aLo << 8 & 0xFF00) | ((atBits & 1) ? 0xFF : 0);
-        aHi = (aHi << 8 & 0xFF00) | ((atBits & 2) ? 0xFF : 0);
-        const uint16_t name = static_cast<uint16_t>(0x2000 | (v & 0x0FFF));
-        BusAt(name, start + 17);
+        lo = (lo << 8 & 0xFF00) | f.lo;
+        hi = (hi << 8 & 0xFF00) | f.hi;
+        aLo = (aLo << 8 & 0xFF00) | ((f.attribute & 1) ? 0xFF : 0);
+        aHi = (aHi << 8 & 0xFF00) | ((f.attribute & 2) ? 0xFF : 0);
+        f.Bus(static_cast<uint16_t>(0x2000 | (f.v & 0x0FFF)), start + 17);
         shifted = 0;
     }
+    KeepFetcher(f);
     shiftLo = static_cast<uint16_t>(lo << shifted);
     shiftHi = static_cast<uint16_t>(hi << shifted);
     attrLo = static_cast<uint16_t>(aLo << shifted);
@@ -310,22 +379,37 @@ void Ppu::PrefetchTiles(bool toEnd)
     dotCount = start + (toEnd ? 20 : 16);
 }
 
-// Dots 258-320 of a rendering line as RenderDot would run them one by one
-// (dot 257 already run): the eight sprites' fetches, each at its dot, and
-// their pixels for the next line.
-void Ppu::FetchSprites()
+// Dots dot+1 .. dot+count of a rendering line, within 258-320, as RenderDot
+// would run them one by one. Sprite slot k has dots 257+8k .. 264+8k: two
+// name-table fetches on its dots 0 and 2 (only their addresses matter),
+// then the pattern's two bytes on 4 and 6; on the pre-render line the
+// vertical bits of t go to v on the odd dots 281-303 (only the name-table
+// addresses read v), and the pixels for the next line are laid on 319.
+void Ppu::SpriteSpan(int count)
 {
     const uint64_t start = dotCount;
+    const int from = dot, end = dot + count;
+    const auto in = [&](int d) { return from < d && d <= end; };
+    const auto at = [&](int d) { return start + static_cast<uint64_t>(d - from); };
     oamAddress = 0;
+    const bool watch = board->watchesPpuBus;
     const bool tall = ctrl & 0x20;
     const uint16_t name = static_cast<uint16_t>(0x2000 | (v & 0x0FFF));
-    for (int slot = 0; slot < 8; ++slot) {
-        const uint64_t at = start + slot * 8;
-        // Two name-table fetches (the first of slot 0 was on dot 257), then the pattern's two bytes.
-        if (slot > 0) BusAt(name, at);
-        BusAt(name, at + 2);
-        const uint8_t* s = secondary + slot * 4;
+    for (int slot = (from + 1 - 257) >> 3; slot <= (end - 257) >> 3; ++slot) {
+        const int first = 257 + 8 * slot;
+        if (watch) {
+            if (in(first)) BusAt(name, at(first));
+            if (in(first + 2)) BusAt(name, at(first + 2));
+        }
+        const bool low = in(first + 4), high = in(first + 6);
+        if (!low && !high) continue;
         const bool used = slot < spriteCount;
+        if (!used && !watch) {
+            // An empty slot's fetches give nothing but their addresses.
+            spriteLo[slot] = spriteHi[slot] = 0;
+            continue;
+        }
+        const uint8_t* s = secondary + slot * 4;
         uint8_t tile = s[1];
         int row = used ? scanline - s[0] : 0;
         if (used && (s[2] & 0x80)) row = (tall ? 15 : 7) - row;
@@ -341,21 +425,53 @@ void Ppu::FetchSprites()
             base = (ctrl & 0x08) ? 0x1000 : 0;
         }
         const uint16_t address = static_cast<uint16_t>(base | tile << 4 | (row & 7));
-        BusAt(address, at + 4);
-        uint8_t bitsLo = board->ReadChr(address), bitsHi = board->ReadChr(address | 8);
-        if (!used) {
-            bitsLo = bitsHi = 0;
-        } else if (s[2] & 0x40) {
-            bitsLo = Reverse(bitsLo);
-            bitsHi = Reverse(bitsHi);
+        const bool flip = used && (s[2] & 0x40);
+        if (low) {
+            BusAt(address, at(first + 4));
+            const uint8_t bits = used ? board->ReadChr(address) : 0;
+            spriteLo[slot] = flip ? Reverse(bits) : bits;
         }
-        spriteLo[slot] = bitsLo;
-        spriteHi[slot] = bitsHi;
+        if (high) {
+            BusAt(static_cast<uint16_t>(address | 8), at(first + 6));
+            const uint8_t bits = used ? board->ReadChr(address | 8) : 0;
+            spriteHi[slot] = flip ? Reverse(bits) : bits;
+        }
     }
-    if (scanline == 261) v = static_cast<uint16_t>((v & ~0x7BE0) | (t & 0x7BE0));
-    BuildSpriteLine();
-    dot = 320;
-    dotCount = start + 63;
+    if (scanline == 261) {
+        const int firstCopy = std::max(from + 1, 281) | 1, lastCopy = std::min(end, 303);
+        if (firstCopy <= lastCopy) v = static_cast<uint16_t>((v & ~0x7BE0) | (t & 0x7BE0));
+    }
+    if (in(319)) BuildSpriteLine();
+    dot = end;
+    dotCount = start + static_cast<uint64_t>(count);
+}
+
+// The sprites' pixels for the next line, the first sprite's on top: eight
+// at a time, each byte taken by the first sprite opaque there.
+void Ppu::BuildSpriteLine()
+{
+    constexpr uint64_t LOW_BITS = 0x0101010101010101ull;
+    std::memset(spriteLine, 0, sizeof spriteLine);
+    sprite0First = 256;
+    sprite0Last = -1;
+    for (int i = 0; i < spriteCount; ++i) {
+        const uint64_t colours = SPREAD.bytes[spriteLo[i]] | SPREAD.bytes[spriteHi[i]] << 1;
+        const uint8_t* s = secondary + i * 4;
+        const int x = s[3];
+        uint64_t line;
+        std::memcpy(&line, spriteLine + x, 8);
+        const uint64_t write = (colours | colours >> 1) & LOW_BITS & ~((line | line >> 1) & LOW_BITS);
+        if (!write) continue;
+        const uint8_t extra = static_cast<uint8_t>(((s[2] & 3) << 2) | ((s[2] & 0x20) ? 0x20 : 0) |
+                                                   (i == 0 && sprite0Next ? 0x40 : 0));
+        // A byte not taken yet is 0.
+        line |= (colours | extra * LOW_BITS) & (write * 0xFF);
+        std::memcpy(spriteLine + x, &line, 8);
+        if (extra & 0x40) {
+            sprite0First = x + std::countr_zero(write) / 8;
+            sprite0Last = x + (63 - std::countl_zero(write)) / 8;
+        }
+    }
 }
 
 }  // namespace accurate

@@ -170,11 +170,6 @@ inline void Ppu::Run(int count)
                 count -= n;
                 continue;
             }
-            if (dot == 257 && count >= 63) {
-                FetchSprites();
-                count -= 63;
-                continue;
-            }
             if (dot >= 257 && dot < 320) {
                 const int n = std::min(count, 320 - dot);
                 SpriteSpan(n);

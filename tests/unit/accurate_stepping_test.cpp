@@ -56,6 +56,8 @@ protected:
         session.StepInstructions(n);
         ASSERT_TRUE(Run(5));
         ASSERT_EQ(session.LastStop().kind, StopReason::Kind::Instructions);
+        // "stepped to $C123" names where it stands.
+        ASSERT_EQ(session.LastStop().pc, g_regPC);
     }
     void Back()
     {

@@ -25,6 +25,16 @@ constexpr struct Spread {
     }
 } SPREAD;
 
+// Each byte with its bits in the other order (a sprite flipped left to right).
+constexpr struct Reversed {
+    uint8_t bytes[256] = {};
+    constexpr Reversed()
+    {
+        for (int b = 0; b < 256; ++b)
+            for (int k = 0; k < 8; ++k) bytes[b] = static_cast<uint8_t>(bytes[b] | ((b >> k) & 1) << (7 - k));
+    }
+} REVERSED;
+
 }  // namespace
 
 // A fetch's address, for a board that watches the bus, at dot `at` (a count
@@ -393,13 +403,22 @@ void Ppu::SpriteSpan(int count)
     const auto at = [&](int d) { return start + static_cast<uint64_t>(d - from); };
     oamAddress = 0;
     const bool watch = board->watchesPpuBus;
+    // Only the board changes A12 as it hears of it (a name-table address has it low).
+    bool a12 = board->a12;
+    const auto bus = [&](uint16_t address, int d) {
+        const bool high = address & 0x1000;
+        if (watch && high != a12) {
+            board->PpuAddress(address & 0x3FFF, at(d));
+            a12 = high;
+        }
+    };
     const bool tall = ctrl & 0x20;
     const uint16_t name = static_cast<uint16_t>(0x2000 | (v & 0x0FFF));
     for (int slot = (from + 1 - 257) >> 3; slot <= (end - 257) >> 3; ++slot) {
         const int first = 257 + 8 * slot;
         if (watch) {
-            if (in(first)) BusAt(name, at(first));
-            if (in(first + 2)) BusAt(name, at(first + 2));
+            if (in(first)) bus(name, first);
+            if (in(first + 2)) bus(name, first + 2);
         }
         const bool low = in(first + 4), high = in(first + 6);
         if (!low && !high) continue;
@@ -427,14 +446,14 @@ void Ppu::SpriteSpan(int count)
         const uint16_t address = static_cast<uint16_t>(base | tile << 4 | (row & 7));
         const bool flip = used && (s[2] & 0x40);
         if (low) {
-            BusAt(address, at(first + 4));
+            bus(address, first + 4);
             const uint8_t bits = used ? board->ReadChr(address) : 0;
-            spriteLo[slot] = flip ? Reverse(bits) : bits;
+            spriteLo[slot] = flip ? REVERSED.bytes[bits] : bits;
         }
         if (high) {
-            BusAt(static_cast<uint16_t>(address | 8), at(first + 6));
+            bus(static_cast<uint16_t>(address | 8), first + 6);
             const uint8_t bits = used ? board->ReadChr(address | 8) : 0;
-            spriteHi[slot] = flip ? Reverse(bits) : bits;
+            spriteHi[slot] = flip ? REVERSED.bytes[bits] : bits;
         }
     }
     if (scanline == 261) {

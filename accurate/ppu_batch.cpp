@@ -158,6 +158,18 @@ struct PairColours {
 };
 thread_local PairColours g_pairColours;
 
+// The pairs for the sixteen background colours as shown (an index with
+// colour 0 shows the backdrop) under `mask`'s grey and emphasis.
+const uint32_t* BackgroundPairs(const uint8_t* palette, uint8_t mask)
+{
+    const uint8_t grey = (mask & 1) ? 0x30 : 0x3F;
+    uint64_t colours[2];
+    std::memcpy(colours, palette, sizeof colours);
+    for (uint64_t& c : colours)
+        c = ((c & 0xFFFFFF00FFFFFF00ull) | palette[0] * 0x0000000100000001ull) & (grey * 0x0101010101010101ull);
+    return g_pairColours.For(colours, mask);
+}
+
 }  // namespace
 
 // Dots dot+1 .. dot+8*tiles of a rendering line (visible or pre-render),
@@ -241,14 +253,8 @@ void Ppu::RenderTiles(int tiles)
 // The pixels of RenderTiles' tiles, from their rows.
 void Ppu::DrawTiles(const uint64_t* rows, int tiles)
 {
-    // The sixteen background colours as shown; an index with colour 0 shows
-    // the backdrop.
     const uint8_t grey = (mask & 1) ? 0x30 : 0x3F;
-    uint64_t colours[2];
-    std::memcpy(colours, palette, sizeof colours);
-    for (uint64_t& c : colours)
-        c = ((c & 0xFFFFFF00FFFFFF00ull) | palette[0] * 0x0000000100000001ull) & (grey * 0x0101010101010101ull);
-    const uint32_t* const pairs = g_pairColours.For(colours, mask);
+    const uint32_t* const pairs = BackgroundPairs(palette, mask);
     // The first pixels that show the background and the sprites.
     const int backgroundFrom = (mask & 0x08) ? ((mask & 0x02) ? 0 : 8) : 256;
     const int spritesFrom = (mask & 0x10) ? ((mask & 0x04) ? 0 : 8) : 256;
@@ -303,13 +309,22 @@ void Ppu::PartialTile(int end)
         const bool background = (mask & 0x08) && (dot >= 8 || (mask & 0x02));
         const bool sprites = (mask & 0x10) && (dot >= 8 || (mask & 0x04));
         uint16_t* const out = frame + scanline * 256 + dot;
-        for (int m = 0; m < count; ++m) {
-            const int index = background ? static_cast<int>(row >> (8 * m)) & 0x0F : 0;
-            const uint8_t sprite = sprites ? spriteLine[dot + m] : 0;
-            const bool opaque = index & 3;
-            if ((sprite & 3) && (sprite & 0x40) && opaque && dot + m != 255) status |= 0x40;
-            const int shown = (sprite & 3) && (!opaque || !(sprite & 0x20)) ? 0x10 | (sprite & 0x0F) : opaque ? index : 0;
-            out[m] = FramePixel(palette[shown] & grey, mask);
+        uint64_t spriteRow;
+        std::memcpy(&spriteRow, spriteLine + dot, 8);
+        if (!sprites || !(spriteRow & (~0ull >> (64 - 8 * count)))) {
+            const uint32_t* const pairs = BackgroundPairs(palette, mask);
+            for (int m = 0; m < count; ++m)
+                out[m] = static_cast<uint16_t>(pairs[background ? (row >> (8 * m)) & 0x0F : 0]);
+        } else {
+            for (int m = 0; m < count; ++m) {
+                const int index = background ? static_cast<int>(row >> (8 * m)) & 0x0F : 0;
+                const uint8_t sprite = spriteLine[dot + m];
+                const bool opaque = index & 3;
+                if ((sprite & 3) && (sprite & 0x40) && opaque && dot + m != 255) status |= 0x40;
+                const int shown =
+                    (sprite & 3) && (!opaque || !(sprite & 0x20)) ? 0x10 | (sprite & 0x0F) : opaque ? index : 0;
+                out[m] = FramePixel(palette[shown] & grey, mask);
+            }
         }
     }
     const int shifts = fromStart ? count - 1 : count;

@@ -32,10 +32,11 @@ void MakeQuads(Quads& quads, const uint16_t (&c)[4])
     const Quad toTwo = EveryLane(c[0] ^ c[2]);
     const Quad toThreeFromBoth = EveryLane(c[0] ^ c[1] ^ c[2] ^ c[3]);
     for (int high = 0; high < 16; ++high) {
-        for (int low = 0; low < 16; ++low) {
-            const Quad l = HALF_LANES[low], h = HALF_LANES[high];
-            quads[low | high << 4] = EveryLane(c[0]) ^ (l & toOne) ^ (h & toTwo) ^ (l & h & toThreeFromBoth);
-        }
+        const Quad h = HALF_LANES[high];
+        const Quad withHigh = EveryLane(c[0]) ^ (h & toTwo);
+        const Quad lowFlips = toOne ^ (h & toThreeFromBoth);
+        Quad* row = quads + 16 * high;
+        for (int low = 0; low < 16; ++low) row[low] = withHigh ^ (HALF_LANES[low] & lowFlips);
     }
 }
 
@@ -54,7 +55,7 @@ inline bool SameBytes(const uint8_t (&copy)[16], const uint8_t* bytes)
 // from are compared once per scanline. Only the thread that owns the machine
 // draws, so one set serves the one console.
 struct PixelQuads {
-    alignas(16) Quads quads[4] = {};  // first: the drawing loop indexes it from the start
+    alignas(16) Quads quads[4] = {};  // one block: the plane tables add a sub-palette's first quad
     bool made = false;
     uint8_t paletteMadeFrom[16] = {};
     alignas(16) uint16_t displayMadeFrom[64] = {};

@@ -91,8 +91,11 @@ struct SpriteLines {
     alignas(16) uint8_t madeFrom[SPRITE_RAM_SIZE] = {};
     int32_t height = 0;  // 0: never made
     uint8_t count[SPRITE_LINES] = {};
-    bool overflow[SPRITE_LINES] = {};  // the eighth was found with sprites left to test
     uint8_t sprites[SPRITE_LINES][8] = {};
+
+    // The eighth was found with sprites left to test: it is the last kept,
+    // and sprites below it were still to come.
+    bool Overflow(int line) const { return count[line] == 8 && sprites[line][7] > 0; }
 
     bool SameYs() const
     {
@@ -120,14 +123,10 @@ struct SpriteLines {
             const int first = g_spriteRam[4 * index] + 1;
             const int end = std::min(first + height, SPRITE_LINES);
             for (int line = first; line < end; ++line) {
-                const uint8_t n = count[line];
-                if (n == 8) continue;
-                sprites[line][n] = static_cast<uint8_t>(index);
-                count[line] = static_cast<uint8_t>(n + 1);
+                uint8_t& found = count[line];
+                if (found < 8) sprites[line][found++] = static_cast<uint8_t>(index);
             }
         }
-        // The eighth found is the last kept; sprites below it were still to test.
-        for (int line = 0; line < SPRITE_LINES; ++line) overflow[line] = count[line] == 8 && sprites[line][7] > 0;
     }
 };
 
@@ -148,6 +147,32 @@ inline void DrawSpriteRow(uint16_t* cursor, uint8_t lo, uint8_t hi, uint8_t attr
     std::memcpy(cursor, &target, sizeof target);
 }
 
+// The listed sprites, `Height` lines tall, over the row at `line` of
+// `scanline`; `patterns` is the table of 8-line sprites.
+template <int Height>
+void DrawSprites(uint16_t* line, const uint8_t* onLine, int found, int32_t scanline, const uint8_t* patterns,
+                 Pixels backdrop)
+{
+    for (const uint8_t* n = onLine; n < onLine + found; ++n) {
+        const uint8_t* entry = g_spriteRam + 4 * *n;
+        const uint8_t tile = entry[1];
+        const uint8_t attributes = entry[2];
+
+        // The row shown, counted from the top of the unflipped sprite; rows
+        // 8..15 of a tall sprite are in its lower tile, past the upper one's
+        // high plane.
+        const int32_t row = scanline - 1 - entry[0];
+        const int32_t shown = (attributes & 0x80) ? Height - 1 - row : row;
+        const uint8_t* pattern = Height == 16
+                                     ? g_ppuMemory + (tile & 1) * 0x1000u + (tile & 0xFEu) * 16 + shown + (shown & 8)
+                                     : patterns + tile * 16u + shown;
+
+        const uint8_t lo = pattern[0];
+        const uint8_t hi = pattern[8];
+        if (lo | hi) DrawSpriteRow(line + entry[3], lo, hi, attributes, backdrop);
+    }
+}
+
 }  // namespace
 
 void CDisplayWindow::RenderSpriteLine()
@@ -157,10 +182,10 @@ void CDisplayWindow::RenderSpriteLine()
     if (!(mask & 0x10) || static_cast<uint32_t>(scanline) >= SPRITE_LINES) return;
 
     const uint8_t control = g_cpuMemory[0x2000];
-    const int32_t height = (control & 0x20) ? 16 : 8;
+    const int32_t height = 8 + ((control & 0x20) >> 2);  // 8, or 16 with bit 5
     g_spriteLines.Update(height);
     const int found = g_spriteLines.count[scanline];
-    if (g_spriteLines.overflow[scanline]) g_cpuMemory[0x2002] |= 0x20;
+    if (g_spriteLines.Overflow(scanline)) g_cpuMemory[0x2002] |= 0x20;
     if (found == 0) return;
     const uint8_t* onLine = g_spriteLines.sprites[scanline];
     // Sprite 0 hits on any line it covers, drawn or not; it comes last.
@@ -168,31 +193,17 @@ void CDisplayWindow::RenderSpriteLine()
     if (g_renderWindow != 1) return;
 
     g_spriteColours.Update();
-    const uint16_t patternTable = (control & 0x08) ? 0x1000 : 0;
+    const uint8_t* patterns = g_ppuMemory + ((control & 0x08) ? 0x1000 : 0);
     const Pixels backdrop = EveryLane(g_backdropPixel);
     uint16_t* const line = linePointer;
     const bool clipLeft = !(mask & 0x04);
     uint16_t savedLeftPixels[8] = {};
     if (clipLeft) std::copy(line, line + 8, savedLeftPixels);
 
-    for (int n = 0; n < found; ++n) {
-        const uint8_t* entry = g_spriteRam + 4 * onLine[n];
-        const uint8_t tile = entry[1];
-        const uint8_t attributes = entry[2];
-        const uint8_t x = entry[3];
-
-        // The row shown, counted from the top of the unflipped sprite; rows
-        // 8..15 of a tall sprite are in its lower tile, past the upper one's
-        // high plane.
-        const int32_t row = scanline - 1 - entry[0];
-        const int32_t shown = (attributes & 0x80) ? height - 1 - row : row;
-        const uint32_t first = height == 16 ? (tile & 1) * 0x1000u + (tile & 0xFEu) * 16 : tile * 16u + patternTable;
-        const uint8_t* pattern = g_ppuMemory + first + shown + (shown & 8);
-
-        const uint8_t lo = pattern[0];
-        const uint8_t hi = pattern[8];
-        if (lo | hi) DrawSpriteRow(line + x, lo, hi, attributes, backdrop);
-    }
+    if (height == 16)
+        DrawSprites<16>(line, onLine, found, scanline, patterns, backdrop);
+    else
+        DrawSprites<8>(line, onLine, found, scanline, patterns, backdrop);
 
     if (clipLeft) std::copy(savedLeftPixels, savedLeftPixels + 8, line);
 }

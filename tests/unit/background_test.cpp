@@ -227,3 +227,35 @@ TEST_F(BackgroundTest, LeftColumnClippedAfterTheTilesWhateverTheScroll)
 }
 
 }  // namespace
+
+TEST_F(BackgroundTest, EachSubPaletteAndTheDisplayPaletteChangeOnTheNextLine)
+{
+    // Table t shows sub-palette t; tile 32 (row 1, column 0): pixel 1 is colour 2.
+    uint16_t shown[4];
+    for (int t = 0; t < 4; ++t) {
+        g_cpuMemory[0x2000] = uint8_t(t);
+        shown[t] = Render(8)[1];
+    }
+    struct Case {
+        const char* name;
+        int palette;
+        void (*change)(int palette);
+        uint16_t expected;
+    } cases[] = {
+        {"palette byte of sub-palette 0", 0, [](int p) { g_ppuMemory[0x3F00 + 4 * p + 2] = 0x05; }, PIXEL_BASE + 0x05},
+        {"palette byte of sub-palette 3", 3, [](int p) { g_ppuMemory[0x3F00 + 4 * p + 2] = 0x06; }, PIXEL_BASE + 0x06},
+        {"display colour of sub-palette 2", 2,
+         [](int p) { g_nesPalette[IMAGE_COLOURS + 4 * p + 2] = 0x7777; }, 0x7777},
+    };
+    int scanline = 9;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change(c.palette);
+        for (int t = 0; t < 4; ++t) {
+            g_cpuMemory[0x2000] = uint8_t(t);
+            EXPECT_EQ(Render(scanline)[1], t == c.palette ? c.expected : shown[t]) << "table " << t;
+        }
+        shown[c.palette] = c.expected;
+        ++scanline;
+    }
+}

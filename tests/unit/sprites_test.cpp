@@ -301,4 +301,42 @@ TEST_F(SpriteTest, RightmostSpriteEndsInTheMargin)
     EXPECT_EQ(next[0], 0x4444);
 }
 
+TEST_F(SpriteTest, ChangesBetweenLinesShowOnTheNextLine)
+{
+    // Sprite 5 covers lines 51-58; the change comes after line 51 is drawn.
+    struct Case {
+        const char* name;
+        void (*change)(uint8_t* entry);
+        int x;  // of the changed sprite's leftmost pattern pixel, the marker
+        bool mirrored;
+        uint16_t marker;
+        int row;
+    } cases[] = {
+        {"moved right", [](uint8_t* e) { e[3] = 100; }, 100, false, PIXEL_BASE + SPRITE_COLOURS + 3, 1},
+        {"mirrored", [](uint8_t* e) { e[2] = 0x40; }, 40, true, PIXEL_BASE + SPRITE_COLOURS + 3, 1},
+        {"other tile", [](uint8_t* e) { e[1] = 0x03; }, 40, false, PIXEL_BASE + SPRITE_COLOURS + 3, 1},
+        {"moved down", [](uint8_t* e) { e[0] = 51; }, 40, false, PIXEL_BASE + SPRITE_COLOURS + 3, 0},
+        {"palette byte", [](uint8_t*) { g_ppuMemory[0x3F13] = 0x05; }, 40, false, PIXEL_BASE + 0x05, 1},
+        {"display colour", [](uint8_t*) { g_nesPalette[SPRITE_COLOURS + 3] = 0x7777; }, 40, false, 0x7777, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_ppuMemory[0x3F13] = SPRITE_COLOURS + 3;
+        g_nesPalette[SPRITE_COLOURS + 3] = PIXEL_BASE + SPRITE_COLOURS + 3;
+        SetSprite(5, 50, 0x01, 0, 40);
+        ASSERT_EQ(Render(51)[40], PIXEL_BASE + SPRITE_COLOURS + 3);
+        c.change(g_spriteRam + 4 * 5);
+        const uint16_t* row = Render(52);
+        EXPECT_EQ(row[c.x + (c.mirrored ? 7 : 0)], c.marker);
+        if (c.x != 40) {
+            EXPECT_EQ(row[40], BACKGROUND);
+        }
+        if (c.marker == PIXEL_BASE + SPRITE_COLOURS + 3) {
+            const Seen seen = Decode(row, c.x, c.mirrored);
+            EXPECT_EQ(seen.row, c.row);
+            EXPECT_EQ(seen.tileLow, g_spriteRam[4 * 5 + 1] & 7);
+        }
+    }
+}
+
 }  // namespace

@@ -9,13 +9,13 @@ Console::Console(const CartridgeImage& image) : cartridge(MakeBoard(image))
     ppu.board = cartridge.get();
     watchesPpuBus = cartridge && cartridge->watchesPpuBus;
     for (int i = 0; i < 4; ++i) readPage[i] = writePage[i] = ram;
-    if (!cartridge) return;
-    for (int i = 0; i < 4; ++i) readPage[12 + i] = writePage[12 + i] = cartridge->prgRam.data() + i * 0x800;
-    MapPrg();
+    if (cartridge) MapPrg();
 }
 
 void Console::MapPrg()
 {
+    // PRG RAM too: battery RAM may be put in after the console is built.
+    for (int i = 0; i < 4; ++i) readPage[12 + i] = writePage[12 + i] = cartridge->prgRam.data() + i * 0x800;
     for (int i = 0; i < 16; ++i) readPage[16 + i] = cartridge->PrgPage(static_cast<uint16_t>(0x8000 + i * 0x800));
 }
 

@@ -146,7 +146,7 @@ private:
     // next event, and at once while a DMA waits, a watch is set or sampling
     // the interrupt lines would change anything.
     void Reschedule();
-    // The board's PRG banks into the page tables.
+    // The board's PRG RAM and banks into the page tables.
     void MapPrg();
     // A cycle in which the CPU is halted for a DMA.
     void StolenCycle()

@@ -283,20 +283,22 @@ struct Cpu::Core {
             }
             if (target == start) idleLoop = 3;
             else if (target == lastStart) idleLoop = WaitingRead(target);
+            if (!idleLoop && target < start && start - target <= 9) idleLoop = DelayLoop(target);
         }
         pc = target;
     }
 
-    // The cycles of one round of a waiting loop whose branch came back to
-    // the read at `at` that ran just before it, when every round leaves the
-    // same state: a load, compare, BIT, AND or ORA of RAM or ROM, zero page
-    // or absolute; or BIT or LDA of the PPU status (statusWait), which every
-    // round reads alike while its flags stay. 0: not such a loop.
+    // A byte of RAM or ROM without a cycle (0 elsewhere).
     uint8_t Peek(uint16_t address) const
     {
         const uint8_t* const page = bus.readPage[address >> 11];
         return page ? page[address & 0x7FF] : 0;
     }
+    // The cycles of one round of a waiting loop whose branch came back to
+    // the read at `at` that ran just before it, when every round leaves the
+    // same state: a load, compare, BIT, AND or ORA of RAM or ROM, zero page
+    // or absolute; or BIT or LDA of the PPU status (statusWait), which every
+    // round reads alike while its flags stay. 0: not such a loop.
     unsigned WaitingRead(uint16_t at)
     {
         if (!bus.readPage[at >> 11]) return 0;
@@ -314,6 +316,24 @@ struct Cpu::Core {
         }
         default: return 0;
         }
+    }
+
+    // The cycles of one round of a delay loop from `at` to this branch: NOPs,
+    // then DEX, DEY, INX or INY, and BNE back (counting names the register).
+    unsigned DelayLoop(uint16_t at)
+    {
+        if (!bus.readPage[at >> 11] || !bus.readPage[start >> 11] || Peek(static_cast<uint16_t>(start)) != 0xD0)
+            return 0;
+        unsigned nops = 0;
+        auto address = at;
+        for (; address + 1u < start; ++address, ++nops)
+            if (Peek(address) != 0xEA) return 0;
+        counting = Peek(address);
+        if (counting != 0xCA && counting != 0x88 && counting != 0xE8 && counting != 0xC8) {
+            counting = 0;
+            return 0;
+        }
+        return 2 * nops + 2 + 3;
     }
 
     ALWAYS_INLINE void Reset()
@@ -551,15 +571,19 @@ struct Cpu::Core {
 
     // The instruction just run (and no interrupt after it) closed a loop of
     // idleLoop cycles that changes nothing but the cycle count (JMP or a
-    // branch to itself, a waiting read): it repeats in fast cycles up to the
-    // next event at once.
+    // branch to itself, a waiting read) or only its count (a delay loop): it
+    // repeats in fast cycles up to the next event (or the count's last
+    // round) at once.
     ALWAYS_INLINE void SkipIdle()
     {
         const uint64_t loop = idleLoop;
+        const uint8_t step = counting;
+        const bool status = statusWait;
         idleLoop = 0;
+        counting = 0;
+        statusWait = false;
         uint64_t limit = bus.eventAt;
-        if (statusWait) {
-            statusWait = false;
+        if (status) {
             // The status read ended the cycle three before; with no cycle
             // gone the full way since, the rounds whose reads fall inside
             // the picture unit's quiet dots (less one round) read alike.
@@ -571,7 +595,17 @@ struct Cpu::Core {
             limit = std::min(limit, cycles + 7 * static_cast<uint64_t>(rounds) + 1);
         }
         if (cycles + loop >= limit) return;
-        cycles += (limit - 1 - cycles) / loop * loop;
+        uint64_t rounds = (limit - 1 - cycles) / loop;
+        if (step) {
+            // Rounds go on while the count is not 0 after the step.
+            uint8_t& reg = step == 0xCA || step == 0xE8 ? x : y;
+            const bool down = step == 0xCA || step == 0x88;
+            const unsigned left = down ? (reg ? reg : 256) : (reg ? 256 - reg : 256);
+            rounds = std::min<uint64_t>(rounds, left - 1);
+            reg = static_cast<uint8_t>(down ? reg - rounds : reg + rounds);
+            SetZN(reg);
+        }
+        cycles += rounds * loop;
     }
 
     // Opcode and instruction, then the interrupt sequence if one was polled.
@@ -600,6 +634,7 @@ struct Cpu::Core {
         if (opcode != 0x00 && (cpu.prevNeedNmi || cpu.prevRunIrq)) {
             idleLoop = 0;
             statusWait = false;
+            counting = 0;
             start = NONE;
             Interrupt(false);
         }
@@ -612,6 +647,7 @@ struct Cpu::Core {
     uint8_t a, x, y, s, p, openBus;
     unsigned idleLoop = 0;
     bool statusWait = false;
+    uint8_t counting = 0;
     // Where the instruction under way and the one before it began (NONE:
     // an interrupt sequence came between).
     static constexpr uint32_t NONE = 0x10000;

@@ -61,12 +61,7 @@ uint8_t CMachine::ReadRegister(uint16_t address)
             (g_vramAddress + ((g_cpuMemory[0x2000] & 0x04) ? 32 : 1)) & 0x3FFF);
         return readScratch;
     }
-    if (address == 0x4016) {
-        g_cpuMemory[0x4016] = (ReadPadState1() & g_joypadBit1) ? 0x41 : 0x00;
-        g_joypadBit1 <<= 1;
-        if (g_joypadBit1 & 0x1000000) g_joypadBit1 = 1;
-        return g_cpuMemory[0x4016];
-    }
+    if (address == 0x4016) return ReadController1();
     if (address == 0x4017) {
         g_cpuMemory[0x4017] = (ReadPadState2() & g_joypadBit2) ? 0x41 : 0x00;
         g_joypadBit2 <<= 1;

@@ -19,7 +19,19 @@ inline uint8_t CMachine::ReadMemory(uint16_t address)
         scrollToggle = 0;
         return readScratch;
     }
+    // And the first controller: programs read it eight times a poll, in a
+    // loop, many polls a frame while they wait for a button.
+    if (address == 0x4016) return ReadController1();
     return ReadRegister(address);
+}
+
+inline uint8_t CMachine::ReadController1()
+{
+    const uint8_t value = (ReadPadState1() & g_joypadBit1) ? 0x41 : 0x00;
+    g_cpuMemory[0x4016] = value;
+    g_joypadBit1 <<= 1;
+    if (g_joypadBit1 & 0x1000000) g_joypadBit1 = 1;
+    return value;
 }
 
 inline void CMachine::WriteMemory(uint16_t address, uint8_t value)

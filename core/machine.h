@@ -176,9 +176,10 @@ public:
     CMachine();
     virtual ~CMachine();
 
-    // Bus: RAM, ROM and $2002 inline in core/bus.h (the hottest path), the
-    // rest out of line in core/bus.cpp: reads of $2004-$4017, stores above RAM.
+    // Bus: RAM, ROM, $2002 and $4016 inline in core/bus.h (the hottest path),
+    // the rest out of line in core/bus.cpp: reads of $2004-$4017, stores above RAM.
     inline uint8_t ReadMemory(uint16_t address);
+    inline uint8_t ReadController1();
     inline void WriteMemory(uint16_t address, uint8_t value);
     uint8_t ReadRegister(uint16_t address);
     void WriteRegister(uint16_t address, uint8_t value);

@@ -154,7 +154,7 @@ int16_t SampleStream::Take()
     if (waiting && count >= lead && count > 0) waiting = false;
     if (!waiting && count > 0) {
         last = ring[head];
-        head = (head + 1) % ring.size();
+        if (++head == ring.size()) head = 0;
         --count;
         return static_cast<int16_t>(last);
     }
@@ -163,6 +163,24 @@ int16_t SampleStream::Take()
     last *= 0.995f;
     return static_cast<int16_t>(std::lround(last));
 }
+
+namespace {
+
+// std::clamp(std::lround(x), -32768, 32767) without the library call, for
+// every sample the sound card takes: halves round away from zero, and NaN
+// (which lround gives as the lowest value) is the lowest sample.
+inline int16_t ToSample(double x)
+{
+    if (!(x >= -32768.0)) return -32768;
+    if (!(x <= 32767.0)) return 32767;
+    long whole = static_cast<long>(x);  // toward zero
+    const double fraction = x - static_cast<double>(whole);  // exact here
+    if (fraction >= 0.5) ++whole;
+    else if (fraction <= -0.5) --whole;
+    return static_cast<int16_t>(whole);
+}
+
+}  // namespace
 
 ToneBuffer* Mixer::CreateToneBuffer(size_t size, uint32_t rate)
 {
@@ -228,8 +246,7 @@ void Mixer::Mix(int16_t* out, size_t count)
             }
         }
     }
-    for (size_t i = 0; i < count; ++i)
-        out[i] = static_cast<int16_t>(std::clamp(std::lround(sum[i]), -32768L, 32767L));
+    for (size_t i = 0; i < count; ++i) out[i] = ToSample(sum[i]);
 }
 
 bool Mixer::Audible() const

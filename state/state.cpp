@@ -198,6 +198,42 @@ uint64_t CartridgeHash()
     return hash ? hash : 1;
 }
 
+namespace {
+
+// The header and every section of the current machine into `out`. A
+// section's block goes to `onBlock(block, size)` once its length is written:
+// Capture copies it in, CapturePieces notes where it lies; onBlock returns the
+// bytes it left out of `out`. Returns the state's length.
+template <typename OnBlock>
+size_t WriteState(std::vector<uint8_t>& out, OnBlock onBlock)
+{
+    out.resize(sizeof STATE_MAGIC);
+    std::memcpy(out.data(), STATE_MAGIC, sizeof STATE_MAGIC);
+    Put<uint32_t>(out, STATE_FORMAT_VERSION);
+    Put<uint32_t>(out, uint32_t(CurrentMachineKind()));
+    Put<uint64_t>(out, CartridgeHash());
+    Put<uint32_t>(out, 0);  // length, patched below
+    Put<uint32_t>(out, 0);  // checksum: Capture's to add
+    size_t outside = 0;
+    for (const Section& section : Sections()) {
+        if (!BelongsToCurrentMachine(section) || !(section.save || section.block)) continue;
+        Put<uint32_t>(out, section.tag);
+        const size_t lengthAt = out.size();
+        Put<uint32_t>(out, 0);
+        if (section.save) section.save(out);
+        size_t blockSize = 0;
+        const uint8_t* block = section.block ? section.block(blockSize) : nullptr;
+        if (!block) blockSize = 0;
+        WriteU32(out.data() + lengthAt, static_cast<uint32_t>(out.size() - lengthAt - 4 + blockSize));
+        if (blockSize) outside += onBlock(block, blockSize);
+    }
+    const size_t total = out.size() + outside;
+    WriteU32(out.data() + 24, static_cast<uint32_t>(total - STATE_HEADER_SIZE));
+    return total;
+}
+
+}  // namespace
+
 Result CapturePieces(std::vector<uint8_t>& own, std::vector<Piece>& pieces)
 {
     if (!g_romLoaded || !g_cpuMemory || !g_machine)
@@ -210,34 +246,12 @@ Result CapturePieces(std::vector<uint8_t>& own, std::vector<Piece>& pieces)
         if (own.size() > ownFrom) pieces.push_back({nullptr, own.size() - ownFrom});
         ownFrom = own.size();
     };
-    size_t total = STATE_HEADER_SIZE;
-    own.resize(sizeof STATE_MAGIC);
-    std::memcpy(own.data(), STATE_MAGIC, sizeof STATE_MAGIC);
-    Put<uint32_t>(own, STATE_FORMAT_VERSION);
-    Put<uint32_t>(own, uint32_t(CurrentMachineKind()));
-    Put<uint64_t>(own, CartridgeHash());
-    Put<uint32_t>(own, 0);  // length, patched below
-    Put<uint32_t>(own, 0);  // checksum: Capture's to add
-    for (const Section& section : Sections()) {
-        if (!BelongsToCurrentMachine(section) || !(section.save || section.block)) continue;
-        const size_t before = own.size();
-        Put<uint32_t>(own, section.tag);
-        const size_t lengthAt = own.size();
-        Put<uint32_t>(own, 0);
-        if (section.save) section.save(own);
-        size_t blockSize = 0;
-        const uint8_t* block = section.block ? section.block(blockSize) : nullptr;
-        if (!block) blockSize = 0;
-        WriteU32(own.data() + lengthAt, static_cast<uint32_t>(own.size() - lengthAt - 4 + blockSize));
-        total += own.size() - before;
-        if (blockSize) {
-            closeOwn();
-            pieces.push_back({block, blockSize});
-            total += blockSize;
-        }
-    }
+    WriteState(own, [&](const uint8_t* block, size_t size) {
+        closeOwn();
+        pieces.push_back({block, size});
+        return size;
+    });
     closeOwn();
-    WriteU32(own.data() + 24, static_cast<uint32_t>(total - STATE_HEADER_SIZE));
     size_t ownAt = 0;
     for (Piece& piece : pieces) {
         if (piece.data) continue;
@@ -249,12 +263,12 @@ Result CapturePieces(std::vector<uint8_t>& own, std::vector<Piece>& pieces)
 
 Result Capture(std::vector<uint8_t>& out, bool checksum)
 {
-    std::vector<uint8_t> own;
-    std::vector<Piece> pieces;
-    Result captured = CapturePieces(own, pieces);
-    if (!captured) return captured;
-    out.clear();
-    for (const Piece& piece : pieces) out.insert(out.end(), piece.data, piece.data + piece.size);
+    if (!g_romLoaded || !g_cpuMemory || !g_machine)
+        return Refuse(Status::NoCartridge, "no cartridge is loaded");
+    WriteState(out, [&out](const uint8_t* block, size_t size) {
+        PutBytes(out, block, size);
+        return size_t(0);
+    });
     WriteU32(out.data() + 28, checksum ? StateChecksum(out.data(), out.size()) : 0);
     return {};
 }

@@ -14,7 +14,7 @@ step    = $12           ; 1
 rounds  = $13           ; counted from sprite-0 hit to the vertical blank
 far     = $0310         ; the NMI stores $80 (reached by absolute address)
 count   = $0311         ; the NMI stores 1
-log     = $0400         ; per frame: the PC's low byte and A where the NMI came
+log     = $0400         ; per frame: the PC's low byte, A, X and Y where the NMI came
 oam     = $0200
 
 reset:
@@ -99,9 +99,30 @@ after_spin:
   bne :-
   dey
   bne :-
-  ; a counting loop
-  ldx #0
+  ; delay loops: DEX from 0, some 1.7 frames of them inside DEY; INY
+  ; with NOPs; DEY with a NOP; INX
+  ldy #40
+: ldx #0
 : dex
+  bne :-
+  dey
+  bne :--
+  ldy #$F0
+: nop
+  nop
+  iny
+  bne :-
+  ldy #$C0
+: nop
+  dey
+  bne :-
+  ldx #$80
+: inx
+  bne :-
+  ; rounds that count but are no delay loop
+  ldx #20
+: dex
+  nop
   bne :-
   jmp main
 
@@ -121,11 +142,16 @@ nmi:
   tsx
   lda frames
   asl a
+  asl a
   tay
   lda $0105, x
   sta log, y
   lda $0103, x
   sta log + 1, y
+  lda $0102, x
+  sta log + 2, y
+  lda $0101, x
+  sta log + 3, y
   lda $0104, x
   ora #$40
   sta $0104, x

@@ -41,6 +41,7 @@ public:
     explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
     int paints = 0;
     QRegion region;
+    QRegion painted;  // every paint's region together
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
@@ -48,6 +49,7 @@ protected:
         if (event->type() == QEvent::Paint) {
             ++paints;
             region = static_cast<QPaintEvent*>(event)->region();
+            painted += region;
         }
         return false;
     }
@@ -107,6 +109,7 @@ private slots:
     void showSurfaceFromWorker_data();
     void showSurfaceFromWorker();
     void concurrentPresentsEndOnLastPicture();
+    void changedRowsAreRepainted();
     void translateKey_data();
     void translateKey();
     void joysticksFollowDevices();
@@ -201,6 +204,68 @@ void PlatformTest::concurrentPresentsEndOnLastPicture()
     for (int y = 0; y < 240; y += 7)
         for (int x = 0; x < 256; x += 5)
             QCOMPARE(picture.pixel(x, y), want);
+}
+
+void PlatformTest::changedRowsAreRepainted()
+{
+    // Only rows that differ from the last picture are widened and repainted:
+    // each of them must reach the screen, and the rows around them stay.
+    QWidget window;
+    window.resize(300, 300);
+    QWidget* display = desktop->CreateDisplayWidget(&window, Rect{3, 26, 259, 266});
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    Surface surface(272, 240);
+    FillPattern(surface);
+    std::vector<uint16_t> shown(256 * 240);
+    for (int y = 0; y < 240; ++y)
+        for (int x = 0; x < 256; ++x) shown[size_t(y) * 256 + x] = PatternPixel(x, y);
+    const auto present = [&] {
+        std::thread worker([&] { platform::Get().video->ShowSurface(surface, Rect{0, 0, 256, 240}); });
+        worker.join();
+    };
+    {
+        PaintCounter first(display);
+        present();
+        QTRY_VERIFY(first.paints > 0);
+    }
+
+    const struct {
+        const char* name;
+        std::vector<int> rows;
+        std::vector<int> columns;  // the pixels of each row that change
+    } cases[] = {
+        {"one row, one pixel", {10}, {77}},
+        {"first and last rows", {0, 239}, {0, 128, 255}},
+        {"a band", {100, 101, 102, 103, 104, 105}, {5, 6, 7}},
+        {"rows a few apart", {30, 33, 37, 50}, {200}},
+        {"a row changed back", {10}, {77}},
+    };
+    uint16_t colour = 0x1234;
+    for (const auto& c : cases) {
+        {
+            Surface::Lock lock(surface);
+            for (int y : c.rows) {
+                for (int x : c.columns) {
+                    uint16_t& pixel = lock.Bits()[y * lock.Pitch() + x];
+                    pixel = std::string(c.name) == "a row changed back" ? PatternPixel(x, y) : colour;
+                    shown[size_t(y) * 256 + x] = pixel;
+                }
+            }
+        }
+        colour = uint16_t(colour * 7 + 0x0841);
+        PaintCounter counter(display);
+        present();
+        QTRY_VERIFY2(counter.paints > 0, c.name);
+        for (int y : c.rows) QVERIFY2(counter.painted.contains(QRect(0, y, 256, 1)), c.name);
+        const QImage picture = display->grab().toImage();
+        for (int y = 0; y < 240; ++y)
+            for (int x = 0; x < 256; x += (y % 10 == 0 ? 1 : 51))
+                QCOMPARE(picture.pixel(x, y), ExpectedColour(shown[size_t(y) * 256 + x]));
+        for (int y : c.rows)
+            for (int x : c.columns) QCOMPARE(picture.pixel(x, y), ExpectedColour(shown[size_t(y) * 256 + x]));
+    }
 }
 
 void PlatformTest::translateKey_data()

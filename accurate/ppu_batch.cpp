@@ -25,6 +25,16 @@ constexpr struct Spread {
     }
 } SPREAD;
 
+// Each byte with its bits in the other order (a sprite flipped left to right).
+constexpr struct Reversed {
+    uint8_t bytes[256] = {};
+    constexpr Reversed()
+    {
+        for (int b = 0; b < 256; ++b)
+            for (int k = 0; k < 8; ++k) bytes[b] = static_cast<uint8_t>(bytes[b] | ((b >> k) & 1) << (7 - k));
+    }
+} REVERSED;
+
 }  // namespace
 
 // A fetch's address, for a board that watches the bus, at dot `at` (a count
@@ -148,6 +158,18 @@ struct PairColours {
 };
 thread_local PairColours g_pairColours;
 
+// The pairs for the sixteen background colours as shown (an index with
+// colour 0 shows the backdrop) under `mask`'s grey and emphasis.
+const uint32_t* BackgroundPairs(const uint8_t* palette, uint8_t mask)
+{
+    const uint8_t grey = (mask & 1) ? 0x30 : 0x3F;
+    uint64_t colours[2];
+    std::memcpy(colours, palette, sizeof colours);
+    for (uint64_t& c : colours)
+        c = ((c & 0xFFFFFF00FFFFFF00ull) | palette[0] * 0x0000000100000001ull) & (grey * 0x0101010101010101ull);
+    return g_pairColours.For(colours, mask);
+}
+
 }  // namespace
 
 // Dots dot+1 .. dot+8*tiles of a rendering line (visible or pre-render),
@@ -231,14 +253,8 @@ void Ppu::RenderTiles(int tiles)
 // The pixels of RenderTiles' tiles, from their rows.
 void Ppu::DrawTiles(const uint64_t* rows, int tiles)
 {
-    // The sixteen background colours as shown; an index with colour 0 shows
-    // the backdrop.
     const uint8_t grey = (mask & 1) ? 0x30 : 0x3F;
-    uint64_t colours[2];
-    std::memcpy(colours, palette, sizeof colours);
-    for (uint64_t& c : colours)
-        c = ((c & 0xFFFFFF00FFFFFF00ull) | palette[0] * 0x0000000100000001ull) & (grey * 0x0101010101010101ull);
-    const uint32_t* const pairs = g_pairColours.For(colours, mask);
+    const uint32_t* const pairs = BackgroundPairs(palette, mask);
     // The first pixels that show the background and the sprites.
     const int backgroundFrom = (mask & 0x08) ? ((mask & 0x02) ? 0 : 8) : 256;
     const int spritesFrom = (mask & 0x10) ? ((mask & 0x04) ? 0 : 8) : 256;
@@ -293,13 +309,22 @@ void Ppu::PartialTile(int end)
         const bool background = (mask & 0x08) && (dot >= 8 || (mask & 0x02));
         const bool sprites = (mask & 0x10) && (dot >= 8 || (mask & 0x04));
         uint16_t* const out = frame + scanline * 256 + dot;
-        for (int m = 0; m < count; ++m) {
-            const int index = background ? static_cast<int>(row >> (8 * m)) & 0x0F : 0;
-            const uint8_t sprite = sprites ? spriteLine[dot + m] : 0;
-            const bool opaque = index & 3;
-            if ((sprite & 3) && (sprite & 0x40) && opaque && dot + m != 255) status |= 0x40;
-            const int shown = (sprite & 3) && (!opaque || !(sprite & 0x20)) ? 0x10 | (sprite & 0x0F) : opaque ? index : 0;
-            out[m] = FramePixel(palette[shown] & grey, mask);
+        uint64_t spriteRow;
+        std::memcpy(&spriteRow, spriteLine + dot, 8);
+        if (!sprites || !(spriteRow & (~0ull >> (64 - 8 * count)))) {
+            const uint32_t* const pairs = BackgroundPairs(palette, mask);
+            for (int m = 0; m < count; ++m)
+                out[m] = static_cast<uint16_t>(pairs[background ? (row >> (8 * m)) & 0x0F : 0]);
+        } else {
+            for (int m = 0; m < count; ++m) {
+                const int index = background ? static_cast<int>(row >> (8 * m)) & 0x0F : 0;
+                const uint8_t sprite = spriteLine[dot + m];
+                const bool opaque = index & 3;
+                if ((sprite & 3) && (sprite & 0x40) && opaque && dot + m != 255) status |= 0x40;
+                const int shown =
+                    (sprite & 3) && (!opaque || !(sprite & 0x20)) ? 0x10 | (sprite & 0x0F) : opaque ? index : 0;
+                out[m] = FramePixel(palette[shown] & grey, mask);
+            }
         }
     }
     const int shifts = fromStart ? count - 1 : count;
@@ -393,13 +418,22 @@ void Ppu::SpriteSpan(int count)
     const auto at = [&](int d) { return start + static_cast<uint64_t>(d - from); };
     oamAddress = 0;
     const bool watch = board->watchesPpuBus;
+    // Only the board changes A12 as it hears of it (a name-table address has it low).
+    bool a12 = board->a12;
+    const auto bus = [&](uint16_t address, int d) {
+        const bool high = address & 0x1000;
+        if (watch && high != a12) {
+            board->PpuAddress(address & 0x3FFF, at(d));
+            a12 = high;
+        }
+    };
     const bool tall = ctrl & 0x20;
     const uint16_t name = static_cast<uint16_t>(0x2000 | (v & 0x0FFF));
     for (int slot = (from + 1 - 257) >> 3; slot <= (end - 257) >> 3; ++slot) {
         const int first = 257 + 8 * slot;
         if (watch) {
-            if (in(first)) BusAt(name, at(first));
-            if (in(first + 2)) BusAt(name, at(first + 2));
+            if (in(first)) bus(name, first);
+            if (in(first + 2)) bus(name, first + 2);
         }
         const bool low = in(first + 4), high = in(first + 6);
         if (!low && !high) continue;
@@ -427,14 +461,14 @@ void Ppu::SpriteSpan(int count)
         const uint16_t address = static_cast<uint16_t>(base | tile << 4 | (row & 7));
         const bool flip = used && (s[2] & 0x40);
         if (low) {
-            BusAt(address, at(first + 4));
+            bus(address, first + 4);
             const uint8_t bits = used ? board->ReadChr(address) : 0;
-            spriteLo[slot] = flip ? Reverse(bits) : bits;
+            spriteLo[slot] = flip ? REVERSED.bytes[bits] : bits;
         }
         if (high) {
-            BusAt(static_cast<uint16_t>(address | 8), at(first + 6));
+            bus(static_cast<uint16_t>(address | 8), first + 6);
             const uint8_t bits = used ? board->ReadChr(address | 8) : 0;
-            spriteHi[slot] = flip ? Reverse(bits) : bits;
+            spriteHi[slot] = flip ? REVERSED.bytes[bits] : bits;
         }
     }
     if (scanline == 261) {

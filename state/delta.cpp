@@ -68,58 +68,24 @@ size_t FirstDifference(const uint8_t* a, const uint8_t* b, size_t i, size_t size
     return i;
 }
 
-// Where a differing stretch that starts at `i` (a differing byte) ends: word
-// by word up to four equal bytes in either half of a word, since shorter
-// equal gaps cost less inside it than another pair of counts. The last few
-// bytes go into it whole.
-size_t StretchEnd(const uint8_t* a, const uint8_t* b, size_t i, size_t size)
+// The halves of a word's XOR by address: the first four bytes, the next four.
+inline uint32_t FirstHalf(uint64_t x)
 {
-    for (; size - i >= 8; i += 8) {
-        const uint64_t x = Word(a + i) ^ Word(b + i);
-        // The halves by address: the first four bytes, then the next four.
-        const uint32_t first = std::endian::native == std::endian::little ? uint32_t(x) : uint32_t(x >> 32);
-        const uint32_t second = std::endian::native == std::endian::little ? uint32_t(x >> 32) : uint32_t(x);
-        if (first == 0) return i;
-        if (second == 0) return i + 4;
-    }
-    return size;
+    return std::endian::native == std::endian::little ? uint32_t(x) : uint32_t(x >> 32);
+}
+inline uint32_t SecondHalf(uint64_t x)
+{
+    return std::endian::native == std::endian::little ? uint32_t(x >> 32) : uint32_t(x);
+}
+
+size_t CountLength(size_t value)
+{
+    size_t length = 1;
+    for (; value >= 0x80; value >>= 7) ++length;
+    return length;
 }
 
 }  // namespace
-
-void CDifferenceCoder::Put(const uint8_t* before, const uint8_t* after, size_t differ, size_t readable,
-                           uint8_t* update)
-{
-    // Two counts of at most ten bytes each, the XOR, and a word of slack.
-    const size_t room = 20 + differ + 8;
-    if (code.size() - length < room) code.resize(std::max(2 * code.size(), length + room));
-    uint8_t* out = PutCount(code.data() + length, equal);
-    out = PutCount(out, differ);
-    length = size_t(out + differ - code.data());
-    equal = 0;
-    if (differ >= 64) {
-        uint8_t* __restrict target = out;
-        const uint8_t* __restrict x = before;
-        const uint8_t* __restrict y = after;
-        for (size_t k = 0; k < differ; ++k) target[k] = static_cast<uint8_t>(x[k] ^ y[k]);
-        if (update) std::memcpy(update, after, differ);
-        return;
-    }
-    // Most stretches are a few bytes: whole words, while they can be read.
-    // A word may reach past the stretch, into its gap of equal bytes (StretchEnd
-    // ends it inside a word only there); code written past `length` is slack.
-    size_t k = 0;
-    for (; k < differ && readable - k >= 8; k += 8) {
-        const uint64_t now = Word(after + k);
-        const uint64_t x = Word(before + k) ^ now;
-        std::memcpy(out + k, &x, 8);
-        if (update) std::memcpy(update + k, &now, 8);
-    }
-    for (; k < differ; ++k) {
-        out[k] = static_cast<uint8_t>(before[k] ^ after[k]);
-        if (update) update[k] = after[k];
-    }
-}
 
 void CDifferenceCoder::Add(const uint8_t* before, const uint8_t* after, size_t size, uint8_t* update)
 {
@@ -128,15 +94,60 @@ void CDifferenceCoder::Add(const uint8_t* before, const uint8_t* after, size_t s
         const size_t start = FirstDifference(before, after, i, size);
         equal += start - i;
         if (start == size) return;
-        const size_t end = StretchEnd(before, after, start, size);
-        Put(before + start, after + start, end - start, size - start, update ? update + start : nullptr);
-        i = end;
+        // Room for two counts, the rest of this block and a word of slack.
+        const size_t room = 20 + (size - start) + 8;
+        if (code.size() - length < room) code.resize(std::max(2 * code.size(), length + room));
+        uint8_t* const countAt = PutCount(code.data() + length, equal);
+        // The stretch's XOR follows its length, written as one byte until it
+        // is known to need more.
+        uint8_t* const out = countAt + 1;
+        // A differing stretch runs word by word up to four equal bytes in
+        // either half of a word: shorter equal gaps cost less inside it than
+        // another pair of counts. A word whose second half is equal is still
+        // written whole (code past the stretch is slack, and `update` gets
+        // bytes it already holds); the last few bytes go into it one by one.
+        size_t k = start;
+        bool ended = false;
+        for (; size - k >= 8; k += 8) {
+            const uint64_t now = Word(after + k);
+            const uint64_t x = Word(before + k) ^ now;
+            if (FirstHalf(x) == 0) {  // never the stretch's first word
+                ended = true;
+                break;
+            }
+            std::memcpy(out + (k - start), &x, 8);
+            if (update) std::memcpy(update + k, &now, 8);
+            if (SecondHalf(x) == 0) {
+                k += 4;
+                ended = true;
+                break;
+            }
+        }
+        if (!ended) {
+            for (; k < size; ++k) {
+                out[k - start] = static_cast<uint8_t>(before[k] ^ after[k]);
+                if (update) update[k] = after[k];
+            }
+        }
+        const size_t differ = k - start;
+        const size_t countLength = CountLength(differ);
+        if (countLength > 1) std::memmove(out + countLength - 1, out, differ);
+        PutCount(countAt, differ);
+        length = size_t(countAt + countLength + differ - code.data());
+        equal = 0;
+        i = k;
     }
 }
 
 size_t CDifferenceCoder::Finish()
 {
-    if (equal) Put(nullptr, nullptr, 0, 0, nullptr);
+    if (equal) {
+        if (code.size() - length < 20) code.resize(std::max(2 * code.size(), length + 20));
+        uint8_t* out = PutCount(code.data() + length, equal);
+        out = PutCount(out, 0);
+        length = size_t(out - code.data());
+        equal = 0;
+    }
     return length;
 }
 

@@ -26,10 +26,6 @@ public:
     size_t Finish();
 
 private:
-    // Codes the equal bytes so far and `differ` differing ones, of which
-    // `readable` can be read (and written through `update`).
-    void Put(const uint8_t* before, const uint8_t* after, size_t differ, size_t readable, uint8_t* update);
-
     std::vector<uint8_t>& code;
     size_t length = 0;
     size_t equal = 0;  // equal bytes not yet coded

@@ -29,12 +29,10 @@ void CMachine::RunFrames()
     CWaitingLoops waiting;
     for (;;) {
         if (debugHook) {
-            waiting.ForgetRound();
             if (!debugHook->RunSlice(*this)) return;
         } else {
             cycleCount = 0;
             if (instructionObserver) {
-                waiting.ForgetRound();
                 do {
                     instructionObserver(instructionObserverContext);
                     const uint32_t cycles = ExecuteInstruction();
@@ -43,7 +41,8 @@ void CMachine::RunFrames()
             } else {
                 // Waiting loops are counted up to the budget at once
                 // (nobody watches them one by one here).
-                if (!waiting.NewSlice(*this, cycleBudget.load(std::memory_order_relaxed))) RunPlainSlice(waiting);
+                waiting.NewSlice();
+                RunPlainSlice(waiting);
             }
         }
 
@@ -58,10 +57,7 @@ void CMachine::RunFrames()
             if (display) display->Present();
             if (framePacer) framePacer->FrameShown();
             g_cpuMemory[0x2002] |= 0x80;
-            if (g_cpuMemory[0x2000] & 0x80) {
-                Nmi();
-                waiting.ForgetRound();
-            }
+            if (g_cpuMemory[0x2000] & 0x80) Nmi();
             if (display) {
                 display->PollJoysticks();
                 display->UpdateTones();
@@ -76,10 +72,7 @@ void CMachine::RunFrames()
             DrawScanline(display);
             if (g_mapperNumber == 4 && mmc3IrqEnabled) {
                 mmc3IrqCounter = static_cast<uint8_t>(mmc3IrqCounter - 1);
-                if (mmc3IrqCounter == 0) {
-                    Irq();
-                    waiting.ForgetRound();
-                }
+                if (mmc3IrqCounter == 0) Irq();
             }
         }
 
@@ -93,10 +86,7 @@ void CMachine::RunFrames()
             if (framePacer) framePacer->FrameWrapped();
         }
 
-        if (pendingRequests.load(std::memory_order_relaxed)) {
-            TakeRequests();
-            waiting.ForgetRound();
-        }
+        if (pendingRequests.load(std::memory_order_relaxed)) TakeRequests();
         if (g_running.load(std::memory_order_relaxed) != 1) return;
     }
 }

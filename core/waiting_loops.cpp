@@ -212,7 +212,15 @@ void CWaitingLoops::Skip(CMachine& m, uint16_t at, uint32_t budget)
         return;
     }
     if (m.opcode == BNE && at == static_cast<uint16_t>(head + 1) && CountDown(m, head, budget)) return;
-    if (!RepeatRounds(m, head, at, budget)) refused[at % REFUSED] = at;
+    if (RepeatRounds(m, head, at, budget)) return;
+    const CRoundReplay::Outcome outcome = replay.Record(m, at, budget);
+    if (outcome == CRoundReplay::RECORDED) return;
+    // Entered from elsewhere, its first round may still change things.
+    if (outcome == CRoundReplay::CHANGED && longChangedOnce != at) {
+        longChangedOnce = at;
+        return;
+    }
+    refused[at % REFUSED] = at;
 }
 
 // DEX, DEY, INX or INY and a BNE back to it: a delay. Whole rounds that keep

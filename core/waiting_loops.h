@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "core/machine.h"
+#include "core/round_replay.h"
 
 class CWaitingLoops {
 public:
@@ -21,13 +22,21 @@ public:
         if ((op & 0x1F) != 0x10 && op != 0x80 && op != 0x4C) return;
         if (refused[at % REFUSED] != at) Skip(m, at, budget);
     }
-    // A new slice: what its loops do is found again.
-    void NewSlice() { changedOnce = -1; }
+    // A new slice: what its loops do is found again. True when a long
+    // round replayed ends it at once.
+    bool NewSlice(CMachine& m, uint32_t budget)
+    {
+        changedOnce = -1;
+        return replay.ReplaySlice(m, budget);
+    }
+    // A slice run otherwise (watched, or after requests from outside).
+    void ForgetRound() { replay.Forget(); }
     // A new frame: loops refused before are looked at again (their code may
     // have been switched out meanwhile).
     void NewFrame()
     {
         for (int32_t& r : refused) r = -1;
+        longChangedOnce = -1;
     }
 
 private:
@@ -35,6 +44,7 @@ private:
     bool CountDown(CMachine& m, uint16_t head, uint32_t budget);
     bool RepeatRounds(CMachine& m, uint16_t head, uint16_t at, uint32_t budget);
 
+    CRoundReplay replay;
     // Branches found not to close a waiting loop, by their address.
     static constexpr int REFUSED = 8;
     int32_t refused[REFUSED] = {-1, -1, -1, -1, -1, -1, -1, -1};
@@ -42,4 +52,7 @@ private:
     // round, entered from elsewhere, may not): refused when it happens twice
     // in one slice.
     int32_t changedOnce = -1;
+    // The same for a round longer than a slice: refused when it happens
+    // twice in one frame.
+    int32_t longChangedOnce = -1;
 };

@@ -29,10 +29,12 @@ void CMachine::RunFrames()
     CWaitingLoops waiting;
     for (;;) {
         if (debugHook) {
+            waiting.ForgetRound();
             if (!debugHook->RunSlice(*this)) return;
         } else {
             cycleCount = 0;
             if (instructionObserver) {
+                waiting.ForgetRound();
                 do {
                     instructionObserver(instructionObserverContext);
                     const uint32_t cycles = ExecuteInstruction();
@@ -41,8 +43,7 @@ void CMachine::RunFrames()
             } else {
                 // Waiting loops are counted up to the budget at once
                 // (nobody watches them one by one here).
-                waiting.NewSlice();
-                RunPlainSlice(waiting);
+                if (!waiting.NewSlice(*this, cycleBudget.load(std::memory_order_relaxed))) RunPlainSlice(waiting);
             }
         }
 
@@ -57,7 +58,10 @@ void CMachine::RunFrames()
             if (display) display->Present();
             if (framePacer) framePacer->FrameShown();
             g_cpuMemory[0x2002] |= 0x80;
-            if (g_cpuMemory[0x2000] & 0x80) Nmi();
+            if (g_cpuMemory[0x2000] & 0x80) {
+                Nmi();
+                waiting.ForgetRound();
+            }
             if (display) {
                 display->PollJoysticks();
                 display->UpdateTones();
@@ -72,7 +76,10 @@ void CMachine::RunFrames()
             DrawScanline(display);
             if (g_mapperNumber == 4 && mmc3IrqEnabled) {
                 mmc3IrqCounter = static_cast<uint8_t>(mmc3IrqCounter - 1);
-                if (mmc3IrqCounter == 0) Irq();
+                if (mmc3IrqCounter == 0) {
+                    Irq();
+                    waiting.ForgetRound();
+                }
             }
         }
 
@@ -86,7 +93,10 @@ void CMachine::RunFrames()
             if (framePacer) framePacer->FrameWrapped();
         }
 
-        if (pendingRequests.load(std::memory_order_relaxed)) TakeRequests();
+        if (pendingRequests.load(std::memory_order_relaxed)) {
+            TakeRequests();
+            waiting.ForgetRound();
+        }
         if (g_running.load(std::memory_order_relaxed) != 1) return;
     }
 }

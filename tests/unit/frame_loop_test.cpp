@@ -1,5 +1,6 @@
 // The scanline loop and the single step: event lines, flag clearing, NMI and
 // the mapper-4 counter, the cycle budget.
+#include <array>
 #include <string>
 #include <vector>
 
@@ -428,6 +429,114 @@ TEST_F(FrameLoopTest, RunsWhileRunningAndPacesAfterThePresent)
     // The stop takes effect at the end of the scanline it arrived in.
     EXPECT_EQ(g_scanline, 241);
     EXPECT_NE(g_cpuMemory[0x2002] & 0x80, 0);
+}
+
+// Hears the sound registers: what was written, and when.
+class SoundWrites : public ISoundListener {
+public:
+    void OnSoundWrite(uint16_t address, uint8_t value) override
+    {
+        writes.push_back({address, value, g_scanline, int(g_machine->cycleCount)});
+    }
+    void OnFrameEnd() override {}
+    void OnReset() override {}
+    std::vector<std::array<int, 4>> writes;
+};
+
+// Shows a button held from the first frame shown on; stops at the second.
+class PressingPacer : public IFramePacer {
+public:
+    explicit PressingPacer(CDisplayWindow& display) : display(display) {}
+    void FrameShown() override
+    {
+        if (++shown == 1) display.padState1 = 0x800001;  // A
+        else g_running.store(0);
+    }
+    CDisplayWindow& display;
+    int shown = 0;
+};
+
+// Rounds longer than a slice that poll the controller through a subroutine
+// and an inner loop of reads: one that leaves everything as it found it may
+// be replayed slice after slice; the others change something each round (a
+// sound register written, the controller mask left walking, RAM counted) and
+// must run as they are. Each runs from scanline 230 to the second vertical
+// blank, with A pressed from the first, and must end as running it
+// instruction by instruction ends, the sound writes and their times too.
+TEST_F(FrameLoopTest, LongPollingRoundsEndEverySliceInTheStateOfRunningThem)
+{
+    constexpr uint8_t STROBE[] = {0xA9, 0x01, 0x8D, 0x16, 0x40, 0xA9, 0x00, 0x8D, 0x16, 0x40};
+    const auto join = [](std::initializer_list<std::vector<uint8_t>> parts) {
+        std::vector<uint8_t> code;
+        for (const auto& part : parts) code.insert(code.end(), part.begin(), part.end());
+        return code;
+    };
+    // JSR $B00C; LDA $40; BEQ back; then counts in $43 from the moment A is
+    // read (INC $43; JMP to the INC), so that a late exit shows; at $B00C
+    // the subroutine.
+    const std::vector<uint8_t> caller = {0x20, 0x0C, 0xB0, 0xA5, 0x40, 0xF0, 0xF9, 0xE6, 0x43, 0x4C, 0x07, 0xB0};
+    // LDX #8; LDA $4016; LSR A; ROL $40; DEX; BNE back; RTS
+    const std::vector<uint8_t> reads = {0xA2, 0x08, 0xAD, 0x16, 0x40, 0x4A, 0x26, 0x40, 0xCA, 0xD0, 0xF7, 0x60};
+    const struct {
+        const char* name;
+        std::vector<uint8_t> code;
+        uint32_t pad = 0x800000;  // the first controller until A is pressed
+    } rounds[] = {
+        {"strobe and eight reads: the same each round", join({caller, {STROBE, STROBE + 10}, reads})},
+        {"a sound register written each round",
+         join({caller, {STROBE, STROBE + 10}, {0xA2, 0x08, 0x8D, 0x00, 0x40, 0xAD, 0x16, 0x40, 0x4A, 0x26, 0x40, 0xCA, 0xD0, 0xF7, 0x60}})},
+        {"no strobe: the controller mask walks on", join({caller, reads})},
+        // JSR $B00C; INC $42; LDA $40; BEQ back; JMP to itself.
+        {"RAM counted each round",
+         join({{0x20, 0x0C, 0xB0, 0xE6, 0x42, 0xA5, 0x40, 0xF0, 0xF7, 0x4C, 0x09, 0xB0}, {STROBE, STROBE + 10}, reads})},
+        // BMI back: A held throughout, the ring byte walks through eight
+        // values in a round and comes back to $80.
+        {"A held: RAM changes within the round, not across it",
+         join({{0x20, 0x0C, 0xB0, 0xA5, 0x40, 0x30, 0xF9, 0xE6, 0x43, 0x4C, 0x07, 0xB0}, {STROBE, STROBE + 10}, reads}),
+         0x800001},
+    };
+    std::vector<uint32_t> budgets = {137, 200, 400, 1000};
+    for (uint32_t b = MIN_CYCLE_BUDGET; b <= 40; b += 5) budgets.push_back(b);
+    for (const auto& round : rounds) {
+        for (uint32_t budget : budgets) {
+            SCOPED_TRACE(std::string(round.name) + ", budget " + std::to_string(budget));
+            machine->cycleBudget = budget;
+            SliceOutcome outcomes[2];
+            std::vector<std::array<int, 4>> writes[2];
+            for (int watched = 0; watched < 2; ++watched) {
+                machine->instructionObserver = watched ? &CountJump : nullptr;
+                for (int a = 0; a < 0x2000; ++a) g_cpuMemory[a] = uint8_t(a * 7 + 1);
+                for (int a = 0xB000; a < 0xB200; ++a) g_cpuMemory[a] = 0xEA;
+                uint16_t at = 0xB000;
+                for (uint8_t b : round.code) g_cpuMemory[at++] = b;
+                g_cpuMemory[0x2000] = 0;  // no NMI
+                // Vertical blank already set: the controller changes alone.
+                g_cpuMemory[0x2002] = 0x80;
+                g_joypadBit1 = 1;
+                display->padState1 = round.pad;
+                g_regA = g_regX = g_regY = 0;
+                g_regP = 0x24;
+                g_regS = 0xF0;
+                g_regPC = 0xB000;
+                g_scanline = 230;
+                SoundWrites sound;
+                PressingPacer pacer(*display);
+                machine->soundListener = &sound;
+                machine->framePacer = &pacer;
+                g_running.store(1);
+                machine->RunFrames();
+                machine->soundListener = nullptr;
+                machine->framePacer = nullptr;
+                ASSERT_EQ(pacer.shown, 2);
+                outcomes[watched] = SliceOutcome::Of(*machine);
+                writes[watched] = sound.writes;
+            }
+            machine->instructionObserver = nullptr;
+            EXPECT_EQ(outcomes[0].values, outcomes[1].values);
+            EXPECT_TRUE(outcomes[0].memory == outcomes[1].memory);
+            EXPECT_EQ(writes[0], writes[1]);
+        }
+    }
 }
 
 // --- single step ---

@@ -15,6 +15,7 @@ using M = CMachine;
 
 constexpr uint8_t JMP_ABSOLUTE = 0x4C;
 constexpr uint8_t BNE = 0xD0;
+constexpr uint8_t JSR = 0x20;
 constexpr uint8_t DEX = 0xCA;
 constexpr uint8_t DEY = 0x88;
 constexpr uint8_t INX = 0xE8;
@@ -199,6 +200,16 @@ struct StackWindow {
     }
 };
 
+// Only a round that calls a subroutine (a controller poll does) is worth
+// running ahead when it is too long for one slice: other loops are met far
+// more often and seldom leave the machine as they found it.
+bool CallsSubroutine(uint16_t head, uint16_t at)
+{
+    for (uint32_t pc = head; pc <= at; pc += LOOP_PARTS[g_cpuMemory[pc]].length)
+        if (g_cpuMemory[pc] == JSR) return true;
+    return false;
+}
+
 }  // namespace
 
 void CWaitingLoops::Skip(CMachine& m, uint16_t at, uint32_t budget)
@@ -213,14 +224,47 @@ void CWaitingLoops::Skip(CMachine& m, uint16_t at, uint32_t budget)
     }
     if (m.opcode == BNE && at == static_cast<uint16_t>(head + 1) && CountDown(m, head, budget)) return;
     if (RepeatRounds(m, head, at, budget)) return;
+    if (!CallsSubroutine(head, at)) {
+        refused[at % REFUSED] = at;
+        return;
+    }
+    if (LongRoundWaits(at)) {
+        refused[at % REFUSED] = at;
+        return;
+    }
     const CRoundReplay::Outcome outcome = replay.Record(m, at, budget);
-    if (outcome == CRoundReplay::RECORDED) return;
-    // Entered from elsewhere, its first round may still change things.
+    if (outcome == CRoundReplay::RECORDED) {
+        LongRoundRecorded(at);
+        return;
+    }
+    // Entered from elsewhere, its first round may still change things; a
+    // second try waits all the same, as rounds that keep changing are common.
+    LongRoundFailed(at);
     if (outcome == CRoundReplay::CHANGED && longChangedOnce != at) {
         longChangedOnce = at;
         return;
     }
     refused[at % REFUSED] = at;
+}
+
+bool CWaitingLoops::LongRoundWaits(uint16_t at) const
+{
+    const LongRefusal& r = longRefused[at % LONG_REFUSED];
+    return r.at == at && frame < r.until;
+}
+
+void CWaitingLoops::LongRoundFailed(uint16_t at)
+{
+    LongRefusal& r = longRefused[at % LONG_REFUSED];
+    if (r.at != at) r = {at, 0, 0};
+    r.wait = r.wait ? std::min(r.wait * 2, LONGEST_WAIT) : 1;
+    r.until = frame + r.wait;
+}
+
+void CWaitingLoops::LongRoundRecorded(uint16_t at)
+{
+    LongRefusal& r = longRefused[at % LONG_REFUSED];
+    if (r.at == at) r = {};
 }
 
 // DEX, DEY, INX or INY and a BNE back to it: a delay. Whole rounds that keep

@@ -13,6 +13,7 @@
 
 class CWaitingLoops {
 public:
+    CWaitingLoops() { NewFrame(); }
     // After the instruction at `at` sent PC back to or before itself, in a
     // slice that ends at `budget`.
     void AfterBackwardJump(CMachine& m, uint16_t at, uint32_t budget)
@@ -37,6 +38,7 @@ public:
     {
         for (int32_t& r : refused) r = -1;
         longChangedOnce = -1;
+        ++frame;
     }
 
 private:
@@ -47,7 +49,7 @@ private:
     CRoundReplay replay;
     // Branches found not to close a waiting loop, by their address.
     static constexpr int REFUSED = 8;
-    int32_t refused[REFUSED] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    int32_t refused[REFUSED];
     // A loop whose round did not leave the state it began with (its first
     // round, entered from elsewhere, may not): refused when it happens twice
     // in one slice.
@@ -55,4 +57,19 @@ private:
     // The same for a round longer than a slice: refused when it happens
     // twice in one frame.
     int32_t longChangedOnce = -1;
+
+    // Running a long round ahead costs as much as a few slices: a round that
+    // did not qualify waits frames before it is run ahead again, twice as
+    // many each time it fails again (up to a second's worth).
+    bool LongRoundWaits(uint16_t at) const;
+    void LongRoundFailed(uint16_t at);
+    void LongRoundRecorded(uint16_t at);
+    struct LongRefusal {
+        int32_t at = -1;
+        uint32_t until = 0, wait = 0;
+    };
+    static constexpr int LONG_REFUSED = 64;
+    static constexpr uint32_t LONGEST_WAIT = 64;
+    LongRefusal longRefused[LONG_REFUSED];
+    uint32_t frame = 0;
 };

@@ -13,24 +13,9 @@
 #include <vector>
 
 #include "accurate/console.h"
+#include "accurate_image.h"
 
 namespace {
-
-accurate::CartridgeImage LoadImage(const std::string& name)
-{
-    std::ifstream f(std::string(TARVEL_CARTRIDGE_DIR) + "/" + name + ".nes", std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    accurate::CartridgeImage image;
-    if (bytes.size() < 16) return image;
-    const auto* b = reinterpret_cast<const uint8_t*>(bytes.data());
-    const size_t prg = size_t(b[4]) * 16384, chr = size_t(b[5]) * 8192;
-    if (bytes.size() < 16 + prg + chr) return image;
-    image.prg.assign(b + 16, b + 16 + prg);
-    image.chr.assign(b + 16 + prg, b + 16 + prg + chr);
-    image.mapper = (b[6] >> 4) | (b[7] & 0xF0);
-    image.mirroring = (b[6] & 1) ? accurate::Mirroring::Vertical : accurate::Mirroring::Horizontal;
-    return image;
-}
 
 constexpr int FRAME_DOTS = 262 * 341;
 
@@ -82,7 +67,7 @@ void PlaceSprites(accurate::Ppu& ppu)
 // the cartridge's own code would (it runs no more).
 std::unique_ptr<accurate::Console> Started(const std::string& cartridge, int frames, bool sprites = false)
 {
-    auto console = std::make_unique<accurate::Console>(LoadImage(cartridge));
+    auto console = std::make_unique<accurate::Console>(LoadAccurateImage(cartridge));
     if (!console->board()) return console;
     console->Power();
     for (int i = 0; i < frames; ++i) console->RunFrame();

@@ -12,28 +12,13 @@
 #include <string>
 
 #include "accurate/console.h"
+#include "accurate_image.h"
 
 namespace {
 
 std::string CartridgePath(const std::string& name) { return std::string(TARVEL_CARTRIDGE_DIR) + "/" + name; }
 
 // An iNES file as the accurate console takes it.
-accurate::CartridgeImage LoadImage(const std::string& name)
-{
-    std::ifstream f(CartridgePath(name + ".nes"), std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    accurate::CartridgeImage image;
-    if (bytes.size() < 16) return image;
-    const auto* b = reinterpret_cast<const uint8_t*>(bytes.data());
-    const size_t prg = size_t(b[4]) * 16384, chr = size_t(b[5]) * 8192;
-    if (bytes.size() < 16 + prg + chr) return image;
-    image.prg.assign(b + 16, b + 16 + prg);
-    image.chr.assign(b + 16 + prg, b + 16 + prg + chr);
-    image.mapper = (b[6] >> 4) | (b[7] & 0xF0);
-    image.mirroring = (b[6] & 1) ? accurate::Mirroring::Vertical : accurate::Mirroring::Horizontal;
-    return image;
-}
-
 // The linker's label file beside the cartridge: "al 00C127 .cycles".
 uint16_t Label(const std::string& cartridge, const std::string& name)
 {
@@ -50,7 +35,7 @@ protected:
     void Start(const std::string& cartridge, int frames)
     {
         name = cartridge;
-        console = std::make_unique<accurate::Console>(LoadImage(cartridge));
+        console = std::make_unique<accurate::Console>(LoadAccurateImage(cartridge));
         ASSERT_NE(console->board(), nullptr);
         console->Power();
         for (int i = 0; i < frames; ++i) console->RunFrame();
